@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the program and starts it on the shipped data.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/packages.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j"$(nproc)" --target quintara
+exec build/quintara "$@"

@@ -1,0 +1,8 @@
+#include "history/startup_checks.h"
+
+namespace history {
+
+// Not built yet: does nothing.
+void StartupChecks() {  }
+
+}  // namespace history

@@ -1,0 +1,9 @@
+#pragma once
+
+
+
+namespace history {
+
+void StartupChecks();
+
+}  // namespace history

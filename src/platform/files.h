@@ -1,0 +1,65 @@
+// DOS file services on POSIX files. Every operation returns the DOS error number the
+// program's messages are written for (0 = success): ENOENT 2, ENOTDIR 3, EACCES/EPERM 5,
+// EBADF 6, ENOMEM 8, EROFS 150, ENOSPC 101, EIO 100, a short read 100, …
+//
+// Paths are code page 737 strings, as the program keeps every text; on disk names are
+// UTF-8. Directories end with "/".
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+struct FileHandle {
+  int fd = -1;
+  bool IsOpen() const { return fd >= 0; }
+};
+
+enum class OpenMode { Read, ReadWrite, Write };
+
+int OpenFile(FileHandle& f, std::string_view path, OpenMode mode);  // existing file
+int CreateFile(FileHandle& f, std::string_view path);  // create or truncate, read-write
+int ReadBytes(FileHandle& f, void* buffer, std::size_t n);  // all n bytes or error 100
+int ReadSome(FileHandle& f, void* buffer, std::size_t n, std::size_t& got);
+int WriteBytes(FileHandle& f, const void* data, std::size_t n);  // ENOSPC -> 101
+int SeekTo(FileHandle& f, std::uint64_t offset);
+int FileSize(FileHandle& f, std::uint64_t& size);
+int FlushFile(FileHandle& f);  // data on disk before it counts as done
+int CloseFile(FileHandle& f);
+
+int DeleteFile(std::string_view path);
+int RenameFile(std::string_view from, std::string_view to);
+bool FileExists(std::string_view path);
+int FileSizeOf(std::string_view path, std::uint64_t& size);
+// The read-only attribute is the file's write permission.
+int SetReadOnly(std::string_view path, bool readOnly);
+int IsReadOnly(std::string_view path, bool& readOnly);
+
+// Whole-record files: a save writes a temporary file in the same directory, flushes it
+// and renames it over the old one. A load of a file of another size is error 100.
+int SaveWholeFile(std::string_view path, const void* data, std::size_t n);
+int LoadWholeFile(std::string_view path, void* data, std::size_t n);
+// Like SaveWholeFile but only async-signal-safe calls (the crash path saves with it).
+int SaveWholeFileFromSignal(const char* utf8Path, const void* data, std::size_t n);
+
+// Directory search: names (code page 737, without directory) of regular files in dir
+// whose name ends with the suffix, compared without regard to case. Error 18 when none.
+int FindFiles(std::string_view dir, std::string_view suffix, std::vector<std::string>& names);
+// Free bytes on the file system holding path; -1 when it cannot be read.
+std::int64_t FreeDiskSpace(std::string_view path);
+// The current directory, ending with "/".
+std::string CurrentDir();
+int ChangeDir(std::string_view path);
+int MakeDir(std::string_view path);
+bool DirectoryExists(std::string_view path);
+
+// Conversion used by all of the above: a code page 737 path to the UTF-8 name on disk.
+std::string DiskPath(std::string_view cp737Path);
+// Maps an errno value to the DOS error number.
+int DosError(int errnoValue);
+
+}  // namespace platform

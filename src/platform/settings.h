@@ -1,0 +1,35 @@
+// The settings file ("quintara.ini" in the home directory): contact line, maker's lines,
+// sound, colours and the three printer destinations. A missing file means the defaults;
+// a bad line is reported and ignored.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class ColourChoice { Auto, Colour, Mono };
+
+struct PrinterDestination {
+  enum class Kind { File, Device, Cups, Off };
+  Kind kind = Kind::File;
+  std::string target;  // file path, device path or queue name (UTF-8)
+};
+
+struct Settings {
+  std::string contactLine;               // code page 737
+  std::vector<std::string> makerLines;   // code page 737, the about box's lines
+  bool sound = true;
+  ColourChoice colours = ColourChoice::Auto;
+  PrinterDestination printers[3];
+};
+
+inline constexpr const char* kSettingsFileName = "quintara.ini";
+
+Settings& CurrentSettings();
+void ResetSettings();  // the defaults
+// Reads the file; problems (one text per bad line, UTF-8) are appended to the list.
+// A missing file is not a problem.
+void LoadSettings(const std::string& utf8Path, std::vector<std::string>& problems);
+
+}  // namespace platform

@@ -1,0 +1,8 @@
+#include "printing/print_menu.h"
+
+namespace printing {
+
+// Not built yet: closes at once.
+shell::MenuCode PrintMenu(int x, int y) { (void)x; (void)y; return 0; }
+
+}  // namespace printing

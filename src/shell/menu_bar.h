@@ -1,0 +1,35 @@
+// The spine of the program: start-up order, the main loop with the menu bar, the exit paths.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace shell {
+
+// What a pull-down menu returns to the bar.
+using MenuCode = std::uint8_t;
+inline constexpr MenuCode kMenuClosed = 0;
+inline constexpr MenuCode kMenuNext = 1;
+inline constexpr MenuCode kMenuPrevious = 255;
+// 11..17: open menu 1..7.
+
+extern std::string SystemName;  // code page 737, at most 8 characters
+extern std::string CreditLine;  // row 25, left by the about box
+extern const std::string NoMessage;
+
+// Runs the whole program (start-up, main loop); returns only through ProgramExit.
+// args are the command-line arguments after the options (code page 737).
+void RunProgram(int argc, const char* const* argv);
+void ShellPhase(std::string_view phase);
+[[noreturn]] void ExitProgram(const std::string& message);
+
+// The keys every menu and editor shares. Answers true when the key was one of them:
+// Alt-X (message 0, ExitProgram on yes), F1 (help), F6 (panel toggle at px, py).
+bool HandleCommonKey(std::uint8_t scan, int px, int py);
+// Alt + hot letter of a menu (by scan code) -> 11..17, else 0.
+MenuCode MenuCodeForAltKey(std::uint8_t scan);
+
+void ResetShellState();
+
+}  // namespace shell

@@ -1,0 +1,9 @@
+#pragma once
+
+
+
+namespace systems {
+
+void HelpViewer();
+
+}  // namespace systems

@@ -1,0 +1,125 @@
+#include "test_support.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace testing_support {
+
+namespace {
+std::string Quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) {
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
+  }
+  return out + "'";
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+// Start byte offsets of the UTF-8 characters of a line.
+std::vector<std::size_t> CharStarts(const std::string& line) {
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < line.size(); ++i)
+    if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) starts.push_back(i);
+  return starts;
+}
+}  // namespace
+
+TempDir::TempDir() {
+  static std::atomic<unsigned> counter{0};
+  std::random_device rd;
+  for (;;) {
+    fs::path p = fs::temp_directory_path() /
+                 ("quintara-test-" + std::to_string(rd()) + "-" + std::to_string(counter++));
+    std::error_code ec;
+    if (fs::create_directory(p, ec)) {
+      path_ = p.string() + "/";
+      return;
+    }
+  }
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  // Read-only files (the history) must be removable too.
+  for (auto& e : fs::recursive_directory_iterator(path_, ec))
+    fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(path_, ec);
+}
+
+std::string HeadlessRun::Char(int x, int y) const {
+  if (y < 1 || y > static_cast<int>(screen.size())) return {};
+  const std::string& line = screen[y - 1];
+  auto starts = CharStarts(line);
+  if (x < 1 || x > static_cast<int>(starts.size())) return {};
+  std::size_t b = starts[x - 1];
+  std::size_t e = x < static_cast<int>(starts.size()) ? starts[x] : line.size();
+  return line.substr(b, e - b);
+}
+
+std::string HeadlessRun::Text(int x, int y, int len) const {
+  std::string out;
+  for (int i = 0; i < len; ++i) out += Char(x + i, y);
+  return out;
+}
+
+int HeadlessRun::Attr(int x, int y) const {
+  if (y < 1 || y > static_cast<int>(attrs.size())) return -1;
+  std::istringstream row(attrs[y - 1]);
+  std::string hex;
+  for (int i = 1; row >> hex; ++i)
+    if (i == x) return std::stoi(hex, nullptr, 16);
+  return -1;
+}
+
+HeadlessRun RunHeadless(const std::string& home, const std::string& keys,
+                        const std::vector<std::string>& args, const std::string& clock) {
+  TempDir work;
+  WriteFileText(work.File("keys.txt"), keys);
+  std::string cmd = Quote(QUINTARA_BINARY) + " --keys " + Quote(work.File("keys.txt")) +
+                    " --screen " + Quote(work.File("screen.txt")) + " --attrs " +
+                    Quote(work.File("attrs.txt")) + " --clock " + Quote(clock) + " --home " +
+                    Quote(home);
+  for (const auto& a : args) cmd += " " + Quote(a);
+  cmd += " >" + Quote(work.File("out.txt")) + " 2>" + Quote(work.File("err.txt")) +
+         " </dev/null";
+  HeadlessRun run;
+  int rc = std::system(cmd.c_str());
+  run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
+  run.screen = ReadLines(work.File("screen.txt"));
+  run.attrs = ReadLines(work.File("attrs.txt"));
+  run.stdoutText = ReadFileText(work.File("out.txt"));
+  run.stderrText = ReadFileText(work.File("err.txt"));
+  return run;
+}
+
+std::string ReadFileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFileText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,44 @@
+// Shared helpers of the test programs: temporary home directories and the headless runner.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// A fresh directory under the system's temporary directory, removed when destroyed.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }  // ends with "/"
+  std::string File(const std::string& name) const { return path_ + name; }
+
+ private:
+  std::string path_;
+};
+
+// Result of running the real program headless on a key script.
+struct HeadlessRun {
+  int status = -1;
+  std::vector<std::string> screen;  // 25 rows, UTF-8
+  std::vector<std::string> attrs;   // 25 rows of 80 two-digit hex values
+  std::string stdoutText, stderrText;
+  // The character (UTF-8) and attribute of a cell, 1-based.
+  std::string Char(int x, int y) const;
+  int Attr(int x, int y) const;
+  // Text of cells x..x+len-1 of row y (UTF-8).
+  std::string Text(int x, int y, int len) const;
+};
+
+// Runs "quintara --keys <script> --screen … --attrs … --clock <clock> --home <home> args…".
+HeadlessRun RunHeadless(const std::string& home, const std::string& keys,
+                        const std::vector<std::string>& args = {},
+                        const std::string& clock = "2026-01-15 10:00:00");
+
+std::string ReadFileText(const std::string& path);
+void WriteFileText(const std::string& path, const std::string& text);
+
+}  // namespace testing_support
