@@ -1,0 +1,46 @@
+// The processing run: the checks before it, the run window, and the driver that prepares the
+// counters, runs an engine, shows the times and saves the parameters and the analysis.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace processing {
+
+// The result files of a system, in the working directory.
+inline constexpr std::string_view kColumnsExt = ".SG_";
+inline constexpr std::string_view kAnalysisExt = ".AN_";
+inline constexpr std::string_view kSimulationExt = ".EM_";
+inline constexpr std::string_view kParamsExt = ".DF_";
+// WorkDir + SystemName + ext (code page 737).
+std::string SystemFilePath(std::string_view ext);
+// Deletes one file of the set (retry idiom; a missing file is no error). Answers true when
+// the file is gone.
+bool DeleteResultFile(std::string_view ext);
+
+// Why a system cannot be processed (CheckProcessable).
+inline constexpr int kTooFewNumbers = 0;
+inline constexpr int kIncompleteMethod = 1;
+inline constexpr int kNoActiveCondition = 2;
+inline constexpr int kProcessable = 3;
+int CheckProcessable();
+
+enum class Engine { Normal, Fast };
+
+// Opens the run window at (x, y), runs the driver, waits for a key (left unread for the
+// menu) and closes the window.
+void RunProcessing(int x, int y, Engine engine);
+
+// The duration of a run of the given ticks: tenths = ticks × 2470 div 4497, written with a
+// decimal point, read back and rounded to whole seconds (a half up).
+std::int32_t DurationSeconds(std::uint32_t ticks);
+// "hh mm' ss\"" as the run window shows times: hours, minutes and seconds right-aligned in
+// two characters.
+std::string TimeText(int hours, int minutes, int seconds);
+
+// Processing menu state: the remembered item (1 or 2).
+extern int ProcessingMenuItem;
+void ResetProcessingState();
+
+}  // namespace processing
