@@ -12,8 +12,8 @@ bool InFieldClass(std::uint8_t key, char fieldClass);
 std::string ReadField(int x, int y, int length, std::uint8_t firstKey, char fieldClass);
 
 void ScrollMarks(std::int32_t first, std::int32_t last, std::int32_t top, std::int32_t bottom,
-                 std::uint8_t background, std::uint8_t arrowColour, std::uint8_t frameColour,
-                 int x, int y);
+                 std::uint8_t background, std::uint8_t arrowColour, std::uint8_t frameColour, int x,
+                 int y);
 
 // One item of a pull-down menu: its text and the 0-based offset of its hot letter.
 struct MenuItem {

@@ -18,8 +18,13 @@ extern std::string SystemName;  // code page 737, at most 8 characters
 extern std::string CreditLine;  // row 25, left by the about box
 extern const std::string NoMessage;
 
+// Ends after an internal fatal error (an uncaught exception, caught by main): saves
+// unsaved parameters without asking, shows the error screen, ends with status 0.
+[[noreturn]] void FatalError(int code);
+
 // Runs the whole program (start-up, main loop); returns only through ProgramExit.
-// args are the command-line arguments after the options (code page 737).
+// argv[0..argc) are the command-line arguments after the options (code page 737);
+// argv[0], when there is one, is the system name.
 void RunProgram(int argc, const char* const* argv);
 void ShellPhase(std::string_view phase);
 [[noreturn]] void ExitProgram(const std::string& message);
@@ -29,6 +34,17 @@ void ShellPhase(std::string_view phase);
 bool HandleCommonKey(std::uint8_t scan, int px, int py);
 // Alt + hot letter of a menu (by scan code) -> 11..17, else 0.
 MenuCode MenuCodeForAltKey(std::uint8_t scan);
+// What a menu answers for a scan code that leaves it: Right 1, Left 255, Alt + hot letter
+// of a menu 11..17; 0 for every other scan code.
+MenuCode MenuNavigationCode(std::uint8_t scan);
+
+// The bar on row 1, with title 1..7 in white on blue (0: none).
+void DrawMenuBar(int highlighted);
+// Redraws the bar with the title highlighted and makes it the bar's current menu.
+void HighlightTitle(int menu);
+// The system name from a command-line argument: ASCII upper case, at most 8 characters,
+// "NONAME" without one.
+std::string FormSystemName(const char* argument);
 
 void ResetShellState();
 

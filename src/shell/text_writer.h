@@ -20,5 +20,7 @@ void WriteLn(std::string_view cp737 = {});
 void WriteNumber(long long value, int width = 0);  // decimal, right-aligned in width
 void ClrEol();
 void ClrScr();
+// Attribute 7 and the full-screen window (tests).
+void ResetTextWriter();
 
 }  // namespace shell

@@ -11,6 +11,7 @@ struct TextWindow;  // one saved rectangle (corners, cells, link to the one belo
 int PushWindow(int x1, int y1, int x2, int y2);  // 1 saved, -1 not enough memory
 void PopWindow(int delayMs);                     // restores the top window; no-op when empty
 int WindowDepth();                               // number of saved windows
+const TextWindow* TopWindow();                   // the topmost window, nullptr when empty
 void ResetWindowStack();                         // frees every window without drawing
 
 void DrawFrame(int x1, int y1, int x2, int y2, int style);
