@@ -22,7 +22,7 @@ struct FileHandle {
 enum class OpenMode { Read, ReadWrite, Write };
 
 int OpenFile(FileHandle& f, std::string_view path, OpenMode mode);  // existing file
-int CreateFile(FileHandle& f, std::string_view path);  // create or truncate, read-write
+int CreateFile(FileHandle& f, std::string_view path);       // create or truncate, read-write
 int ReadBytes(FileHandle& f, void* buffer, std::size_t n);  // all n bytes or error 100
 int ReadSome(FileHandle& f, void* buffer, std::size_t n, std::size_t& got);
 int WriteBytes(FileHandle& f, const void* data, std::size_t n);  // ENOSPC -> 101

@@ -6,7 +6,7 @@
 
 namespace platform {
 
-bool PrinterReady(int printer);  // printer 1..3
+bool PrinterReady(int printer);                                  // printer 1..3
 int PrinterWrite(int printer, const void* data, std::size_t n);  // DOS error number
 
 }  // namespace platform

@@ -11,20 +11,22 @@ inline constexpr int kScreenCols = 80;
 inline constexpr int kScreenRows = 25;
 
 struct Cell {
-  std::uint8_t ch = ' ';   // code page 737
-  std::uint8_t attr = 7;   // bits 0-3 foreground, 4-6 background, 7 blink
+  std::uint8_t ch = ' ';  // code page 737
+  std::uint8_t attr = 7;  // bits 0-3 foreground, 4-6 background, 7 blink
 };
 static_assert(sizeof(Cell) == 2);
 
 struct ScreenState {
   Cell cells[kScreenRows][kScreenCols];
   bool cursorVisible = true;
-  int cursorX = 1, cursorY = 1;   // text cursor, 1-based
-  bool monochrome = false;        // the monochrome colour table is in use
+  int cursorX = 1, cursorY = 1;  // text cursor, 1-based
+  bool monochrome = false;       // the monochrome colour table is in use
 };
 
 ScreenState& Screen();
-inline Cell& CellAt(int x, int y) { return Screen().cells[y - 1][x - 1]; }
+inline Cell& CellAt(int x, int y) {
+  return Screen().cells[y - 1][x - 1];
+}
 inline bool OnScreen(int x, int y) {
   return x >= 1 && x <= kScreenCols && y >= 1 && y <= kScreenRows;
 }
@@ -40,6 +42,6 @@ std::size_t LargestFreeBlock();
 void SetMemoryBudget(std::size_t bytes);  // total bytes that may be held at once
 bool AllocateBudget(std::size_t bytes);   // false (nothing taken) when it does not fit
 void ReleaseBudget(std::size_t bytes);
-void ResetMemoryBudget();                 // back to the ample default, nothing held
+void ResetMemoryBudget();  // back to the ample default, nothing held
 
 }  // namespace platform

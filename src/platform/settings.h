@@ -17,8 +17,8 @@ struct PrinterDestination {
 };
 
 struct Settings {
-  std::string contactLine;               // code page 737
-  std::vector<std::string> makerLines;   // code page 737, the about box's lines
+  std::string contactLine;              // code page 737
+  std::vector<std::string> makerLines;  // code page 737, the about box's lines
   bool sound = true;
   ColourChoice colours = ColourChoice::Auto;
   PrinterDestination printers[3];

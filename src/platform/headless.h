@@ -1,0 +1,48 @@
+// Headless mode: the keyboard is a key script, time a virtual clock, nothing reaches a
+// terminal. main uses it for --keys; tests may use it in-process.
+//
+// Script syntax: characters stand for themselves (UTF-8, converted to code page 737; line
+// breaks are ignored). <Name> is a key: <Enter> <Esc> <Bksp> <Tab> <Space> <F1>..<F10> <Up>
+// <Down> <Left> <Right> <Home> <End> <PgUp> <PgDn> <Ins> <Del> <C-PgUp> <C-PgDn> <C-Left>
+// <C-Right>, <A-x> Alt with a letter or digit, <C-x> Ctrl with a letter, <LS-…> and <RS-…>
+// a key (name or character) with the left or right Shift held, <wait N> N milliseconds of
+// virtual time before the next key arrives, <lt> a literal "<". Names are not case-sensitive.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+struct ScriptKey {
+  std::uint8_t bytes[2] = {0, 0};
+  std::uint8_t count = 1;        // 1 byte, or 2 for an extended key (0, scan code)
+  std::uint8_t shift = 0;        // as ShiftHeld: 1 right, 2 left, 0 none
+  std::uint32_t waitBefore = 0;  // ms after the previous key was read
+};
+
+struct KeyScript {
+  std::vector<ScriptKey> keys;
+  bool hasTrailingWait = false;  // the script ends with <wait N>
+  std::uint64_t trailingWait = 0;
+};
+
+// Answers true, or false with a message (UTF-8) naming the bad part.
+bool ParseKeyScript(std::string_view utf8, KeyScript& script, std::string& error);
+// "YYYY-MM-DD HH:MM:SS" in local time to seconds since the epoch.
+bool ParseClockText(std::string_view text, std::int64_t& epochSeconds);
+
+// Makes the key script the keyboard and starts the virtual clock at the given moment.
+void StartHeadless(KeyScript script, std::int64_t clockEpochSeconds);
+// The same from texts; false with a message when either is bad. An empty clock text
+// means the real time now.
+bool StartHeadless(std::string_view scriptUtf8, std::string_view clockText, std::string& error);
+
+// The screen as 25 rows of UTF-8 text (every byte through the screen glyph table), each
+// row ending with a line break; the attributes as 25 rows of 80 two-digit hex values.
+std::string ScreenTextUtf8();
+std::string ScreenAttrsText();
+
+}  // namespace platform
