@@ -1,0 +1,17 @@
+#include "history/draw_history.h"
+#include "history/stats_cache.h"
+#include "processing/conditions.h"
+
+namespace processing {
+
+ConditionContext CurrentConditionContext() {
+  ConditionContext context;
+  for (int k = 0; k < 6; ++k) context.reference[k] = history::LastDraw[k];
+  for (int n = 1; n <= 49; ++n) {
+    context.appearances[n] = history::NumberStat(history::Stats, n, history::kAppearances);
+    context.delay[n] = history::NumberStat(history::Stats, n, history::kDelays);
+  }
+  return context;
+}
+
+}  // namespace processing
