@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/front_end.h"
+#include "platform/headless.h"
+#include "platform/keyboard.h"
+#include "platform/program_exit.h"
+
+namespace {
+
+using platform::KeyScript;
+using platform::ParseKeyScript;
+
+// Flattens a parsed script into "bytes/shift/wait" triples, one string per key.
+std::vector<std::string> Describe(const KeyScript& s) {
+  std::vector<std::string> out;
+  for (const auto& k : s.keys) {
+    std::string d = std::to_string(k.bytes[0]);
+    if (k.count == 2) d += "," + std::to_string(k.bytes[1]);
+    if (k.shift) d += " s" + std::to_string(k.shift);
+    if (k.waitBefore) d += " w" + std::to_string(k.waitBefore);
+    out.push_back(d);
+  }
+  return out;
+}
+
+TEST(KeyScript, ParsesEveryKindOfKey) {
+  struct Case {
+    const char* script;
+    std::vector<std::string> keys;
+  };
+  const Case cases[] = {
+      {"ab", {"97", "98"}},
+      {"a\nb\r\n", {"97", "98"}},
+      {"Αρ", {"128", "168"}},
+      {"<Enter><Esc><Bksp><Tab><Space>", {"13", "27", "8", "9", "32"}},
+      {"<enter><ESC>", {"13", "27"}},
+      {"<F1><F6><F10>", {"0,59", "0,64", "0,68"}},
+      {"<Up><Down><Left><Right>", {"0,72", "0,80", "0,75", "0,77"}},
+      {"<Home><End><PgUp><PgDn><Ins><Del>", {"0,71", "0,79", "0,73", "0,81", "0,82", "0,83"}},
+      {"<C-PgUp><C-PgDn><C-Left><C-Right>", {"0,132", "0,118", "0,115", "0,116"}},
+      {"<A-x><A-X><A-a><A-r><A-m><A-o><A-e><A-k><A-d>",
+       {"0,45", "0,45", "0,30", "0,19", "0,50", "0,24", "0,18", "0,37", "0,32"}},
+      {"<A-α><A-ρ><A-χ>", {"0,30", "0,19", "0,45"}},
+      {"<C-a><C-Z>", {"1", "26"}},
+      {"<LS-Up><RS-Down><RS-x>", {"0,72 s2", "0,80 s1", "120 s1"}},
+      {"<lt>>", {"60", "62"}},
+      {"<wait 250>a<wait 5><wait 10>b", {"97 w250", "98 w15"}},
+  };
+  for (const Case& c : cases) {
+    KeyScript s;
+    std::string error;
+    ASSERT_TRUE(ParseKeyScript(c.script, s, error)) << c.script << ": " << error;
+    EXPECT_EQ(Describe(s), c.keys) << c.script;
+    EXPECT_FALSE(s.hasTrailingWait) << c.script;
+  }
+}
+
+TEST(KeyScript, TrailingWaitIsKept) {
+  KeyScript s;
+  std::string error;
+  ASSERT_TRUE(ParseKeyScript("a<wait 3000>\n", s, error));
+  EXPECT_EQ(s.keys.size(), 1u);
+  EXPECT_TRUE(s.hasTrailingWait);
+  EXPECT_EQ(s.trailingWait, 3000u);
+}
+
+TEST(KeyScript, RejectsWhatItCannotType) {
+  for (const char* bad :
+       {"<F11>", "<Foo>", "<wait>", "<wait x>", "<A-;>", "<C-1>", "abc<Enter", "<LS-Nope>", "日"}) {
+    KeyScript s;
+    std::string error;
+    EXPECT_FALSE(ParseKeyScript(bad, s, error)) << bad;
+    EXPECT_FALSE(error.empty()) << bad;
+  }
+}
+
+class HeadlessKeyboard : public ::testing::Test {
+ protected:
+  void Start(const char* script) {
+    std::string error;
+    ASSERT_TRUE(platform::StartHeadless(script, "2026-01-15 10:00:00", error)) << error;
+  }
+  void TearDown() override {
+    platform::ShutdownFrontEnd();
+    platform::detail::UseRealClock();
+  }
+};
+
+TEST_F(HeadlessKeyboard, ExtendedKeysComeAsTwoBytesWithTheirShift) {
+  Start("x<RS-Up><LS-F1>");
+  EXPECT_EQ(platform::ReadKey(), 'x');
+  EXPECT_EQ(platform::ShiftHeld(), 0);
+  EXPECT_EQ(platform::ReadKey(), 0);
+  EXPECT_TRUE(platform::KeyWaiting());  // the scan code is there at once
+  EXPECT_EQ(platform::ReadKey(), 72);
+  EXPECT_EQ(platform::ShiftHeld(), 1);
+  EXPECT_EQ(platform::ReadKey(), 0);
+  EXPECT_EQ(platform::ReadKey(), 59);
+  EXPECT_EQ(platform::ShiftHeld(), 2);
+  EXPECT_THROW(platform::ReadKey(), platform::ScriptEnded);
+}
+
+TEST_F(HeadlessKeyboard, WaitsMoveTheVirtualClock) {
+  Start("a<wait 1000>b");
+  EXPECT_EQ(platform::ReadKey(), 'a');
+  EXPECT_FALSE(platform::KeyWaiting());
+  platform::Delay(400);
+  EXPECT_FALSE(platform::KeyWaiting());
+  EXPECT_EQ(platform::MonotonicMs(), 400u);
+  // Reading the key moves the clock to its time.
+  EXPECT_EQ(platform::ReadKey(), 'b');
+  EXPECT_EQ(platform::MonotonicMs(), 1000u);
+}
+
+TEST_F(HeadlessKeyboard, WaitForKeyMovesToTheKeyWithoutReadingIt) {
+  Start("<wait 500>q");
+  platform::WaitForKey();
+  EXPECT_EQ(platform::MonotonicMs(), 500u);
+  EXPECT_TRUE(platform::KeyWaiting());
+  EXPECT_EQ(platform::ReadKey(), 'q');
+  EXPECT_THROW(platform::WaitForKey(), platform::ScriptEnded);
+}
+
+TEST_F(HeadlessKeyboard, PollingReachesAKeyAhead) {
+  Start("<wait 100>k");
+  int passes = 0;
+  while (!platform::KeyWaiting() && passes < 1000) {
+    platform::PollPause();
+    ++passes;
+  }
+  EXPECT_TRUE(platform::KeyWaiting());
+  EXPECT_GT(passes, 1);
+  EXPECT_GE(platform::MonotonicMs(), 100u);
+}
+
+TEST_F(HeadlessKeyboard, TrailingWaitEndsTheScriptDuringDelays) {
+  Start("a<wait 300>");
+  EXPECT_EQ(platform::ReadKey(), 'a');
+  platform::Delay(200);
+  EXPECT_THROW(platform::Delay(200), platform::ScriptEnded);
+}
+
+TEST_F(HeadlessKeyboard, VirtualClockGivesTicksDateAndWeekday) {
+  Start("");
+  // 10:00:00 is 36000 s after midnight.
+  EXPECT_EQ(platform::Ticks(), static_cast<std::uint32_t>(36000 * platform::kTicksPerSecond));
+  platform::Delay(90'500);
+  platform::DateTime d = platform::Now();
+  EXPECT_EQ(d.year, 2026);
+  EXPECT_EQ(d.month, 1);
+  EXPECT_EQ(d.day, 15);
+  EXPECT_EQ(d.weekday, 4);  // a Thursday
+  EXPECT_EQ(d.hour, 10);
+  EXPECT_EQ(d.minute, 1);
+  EXPECT_EQ(d.second, 30);
+  EXPECT_EQ(d.hundredths, 50);
+  EXPECT_EQ(platform::Ticks(), static_cast<std::uint32_t>(36090.5 * platform::kTicksPerSecond));
+}
+
+TEST(ClockText, AcceptsOnlyRealMoments) {
+  std::int64_t e = 0;
+  EXPECT_TRUE(platform::ParseClockText("2026-01-15 10:00:00", e));
+  EXPECT_FALSE(platform::ParseClockText("2026-02-30 10:00:00", e));
+  EXPECT_FALSE(platform::ParseClockText("2026-01-15 24:00:00", e));
+  EXPECT_FALSE(platform::ParseClockText("2026-01-15", e));
+  EXPECT_FALSE(platform::ParseClockText("2026-01-15 10:00:00x", e));
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+#include "platform/settings.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/cp737.h"
+#include "test_support.h"
+
+namespace {
+
+using platform::ColourChoice;
+using platform::PrinterDestination;
+
+class SettingsFile : public ::testing::Test {
+ protected:
+  void TearDown() override { platform::ResetSettings(); }
+  std::vector<std::string> Load(const std::string& text) {
+    testing_support::WriteFileText(dir_.File("quintara.ini"), text);
+    std::vector<std::string> problems;
+    platform::LoadSettings(dir_.File("quintara.ini"), problems);
+    return problems;
+  }
+  testing_support::TempDir dir_;
+};
+
+TEST_F(SettingsFile, MissingFileMeansDefaults) {
+  std::vector<std::string> problems;
+  platform::LoadSettings(dir_.File("none.ini"), problems);
+  EXPECT_TRUE(problems.empty());
+  const platform::Settings& s = platform::CurrentSettings();
+  EXPECT_TRUE(s.sound);
+  EXPECT_EQ(s.colours, ColourChoice::Auto);
+  EXPECT_FALSE(s.contactLine.empty());
+  EXPECT_FALSE(s.makerLines.empty());
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(s.printers[i].kind, PrinterDestination::Kind::File);
+    EXPECT_EQ(s.printers[i].target, "LPT" + std::to_string(i + 1) + ".prn");
+  }
+}
+
+TEST_F(SettingsFile, ReadsEveryKey) {
+  auto problems = Load(
+      "; comment\n"
+      "contact = Τηλ. 210 0000000\n"
+      "maker1 = Πρώτη γραμμή\n"
+      "maker2 = Δεύτερη\n"
+      "sound = off\n"
+      "colours = mono\n"
+      "printer1 = device:/dev/usb/lp0\n"
+      "printer2 = cups:Epson_LX\n"
+      "printer3 = off\n");
+  EXPECT_TRUE(problems.empty()) << problems[0];
+  const platform::Settings& s = platform::CurrentSettings();
+  EXPECT_EQ(s.contactLine, platform::Utf8ToCp737("Τηλ. 210 0000000"));
+  ASSERT_EQ(s.makerLines.size(), 2u);
+  EXPECT_EQ(s.makerLines[0], std::string("Πρώτη γραμμή"_cp));
+  EXPECT_EQ(s.makerLines[1], std::string("Δεύτερη"_cp));
+  EXPECT_FALSE(s.sound);
+  EXPECT_EQ(s.colours, ColourChoice::Mono);
+  EXPECT_EQ(s.printers[0].kind, PrinterDestination::Kind::Device);
+  EXPECT_EQ(s.printers[0].target, "/dev/usb/lp0");
+  EXPECT_EQ(s.printers[1].kind, PrinterDestination::Kind::Cups);
+  EXPECT_EQ(s.printers[1].target, "Epson_LX");
+  EXPECT_EQ(s.printers[2].kind, PrinterDestination::Kind::Off);
+}
+
+TEST_F(SettingsFile, BadLinesAreReportedWithTheirNumberAndIgnored) {
+  auto problems = Load(
+      "sound = off\n"
+      "this line has no equals sign\n"
+      "colours = purple\n"
+      "volume = 11\n"
+      "printer2 = serial:/dev/ttyS0\n"
+      "printer3 = file:out.prn\n");
+  ASSERT_EQ(problems.size(), 4u);
+  EXPECT_NE(problems[0].find("line 2"), std::string::npos) << problems[0];
+  EXPECT_NE(problems[1].find("line 3"), std::string::npos) << problems[1];
+  EXPECT_NE(problems[2].find("line 4"), std::string::npos) << problems[2];
+  EXPECT_NE(problems[3].find("line 5"), std::string::npos) << problems[3];
+  const platform::Settings& s = platform::CurrentSettings();
+  EXPECT_FALSE(s.sound);                     // the good lines still count
+  EXPECT_EQ(s.colours, ColourChoice::Auto);  // the bad value left the default
+  EXPECT_EQ(s.printers[1].target, "LPT2.prn");
+  EXPECT_EQ(s.printers[2].target, "out.prn");
+}
+
+}  // namespace
