@@ -1,9 +1,19 @@
+// What runs once before the menu bar is drawn: disk space, home directory, the latest draw,
+// the statistics, the printer settings, the shaded screen and the about box. Any failure
+// ends the application through shell::ExitProgram with its message.
 #pragma once
-
-
 
 namespace history {
 
 void StartupChecks();
+
+// The printer settings step. The printing subsystem installs its loader here; until it
+// does, start-up leaves the printer settings as they are.
+using PrinterSetupLoader = void (*)();
+void SetPrinterSetupLoader(PrinterSetupLoader loader);
+
+// Step 10: every cell gets character 177 in light blue on light gray; the text attribute
+// becomes black on light gray.
+void ShadeScreen();
 
 }  // namespace history

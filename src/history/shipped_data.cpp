@@ -1,0 +1,103 @@
+#include "history/shipped_data.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace history {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> ShippedDataDirs() {
+  std::vector<std::string> dirs;
+#ifdef QUINTARA_DATA_BUILD_DIR
+  dirs.push_back(QUINTARA_DATA_BUILD_DIR);
+#endif
+#ifdef QUINTARA_DATA_INSTALL_DIR
+  dirs.push_back(QUINTARA_DATA_INSTALL_DIR);
+#endif
+  return dirs;
+}
+
+namespace {
+
+std::string WithSlash(std::string dir) {
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir;
+}
+
+bool HasHistory(const std::string& dir) {
+  std::error_code ec;
+  return fs::is_regular_file(WithSlash(dir) + kShippedFiles[0], ec);
+}
+
+}  // namespace
+
+int InstallShippedData(const std::string& dir, const std::vector<std::string>& shippedDirs,
+                       std::string& message) {
+  std::string source;
+  for (const auto& d : shippedDirs)
+    if (HasHistory(d)) {
+      source = WithSlash(d);
+      break;
+    }
+  if (source.empty()) return 0;
+  int copied = 0;
+  for (const char* name : kShippedFiles) {
+    std::error_code ec;
+    fs::path to = fs::path(WithSlash(dir) + name);
+    fs::path from = fs::path(source + name);
+    if (fs::exists(to, ec) || !fs::is_regular_file(from, ec)) continue;
+    fs::copy_file(from, to, ec);
+    if (ec) {
+      message = "cannot copy " + from.string() + " to " + to.string() + ": " + ec.message();
+      return -1;
+    }
+    fs::permissions(to,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                        fs::perms::others_read,
+                    ec);
+    // The history is read-only except while the program writes it.
+    if (std::string(name) == kShippedFiles[0])
+      fs::permissions(to, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove, ec);
+    ++copied;
+  }
+  return copied;
+}
+
+int ResolveHomeDirectory(const HomeInputs& in, std::string& home, std::string& message) {
+  if (!in.homeArg.empty()) {
+    std::error_code ec;
+    if (!fs::is_directory(in.homeArg, ec)) {
+      message = "the home directory " + in.homeArg + " does not exist";
+      return 1;
+    }
+    home = WithSlash(in.homeArg);
+    return 0;
+  }
+  if (!in.currentDir.empty() && HasHistory(in.currentDir)) {
+    home = WithSlash(in.currentDir);
+    return 0;
+  }
+  std::string base;
+  if (!in.xdgDataHome.empty() && in.xdgDataHome[0] == '/')  // relative values are ignored
+    base = WithSlash(in.xdgDataHome);
+  else if (!in.userHome.empty())
+    base = WithSlash(in.userHome) + ".local/share/";
+  else {
+    message = "no home directory: give --home DIR, or set HOME or XDG_DATA_HOME";
+    return 1;
+  }
+  std::string dir = base + "quintara/";
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec || !fs::is_directory(dir, ec)) {
+    message = "cannot create the data directory " + dir + (ec ? ": " + ec.message() : "");
+    return 1;
+  }
+  if (InstallShippedData(dir, in.shippedDirs, message) < 0) return 1;
+  home = dir;
+  return 0;
+}
+
+}  // namespace history
