@@ -1,8 +1,320 @@
 #include "systems/numbers_editor.h"
 
+#include "charts/stat_chart.h"
+#include "charts/stat_list.h"
+#include "history/simulation_record.h"
+#include "history/stats_cache.h"
+#include "platform/cp737.h"
+#include "platform/keyboard.h"
+#include "processing/analysis_record.h"
+#include "processing/params.h"
+#include "shell/colours.h"
+#include "shell/input_field.h"
+#include "shell/messages.h"
+#include "shell/status_line.h"
+#include "shell/text_writer.h"
+#include "shell/window_stack.h"
+#include "systems/help_viewer.h"
+
 namespace systems {
 
-// Not built yet: closes at once.
-shell::MenuCode NumbersEditor(int x, int y) { (void)x; (void)y; return 0; }
+NumbersEditorPositions NumbersPositions;
+
+void ResetNumbersEditorState() {
+  NumbersPositions = NumbersEditorPositions{};
+}
+
+void SyncMethodGroups(const std::uint8_t chosen[49]) {
+  for (int n = 1; n <= 49; ++n)
+    for (int m = 1; m <= 10; ++m) {
+      std::uint8_t& group = processing::Params.MethodGroups[n - 1][m - 1];
+      if (chosen[n - 1] == 0)
+        group = 0;
+      else if (group == 0)
+        group = 1;
+    }
+}
+
+int NumberJump(std::string& buffer, int digit) {
+  const char d = static_cast<char>('0' + digit);
+  if (buffer.size() == 2 && buffer[0] == buffer[1] && buffer[0] == d) buffer.clear();
+  if (buffer.size() < 2)
+    buffer += d;
+  else
+    buffer = std::string(1, buffer[1]) + d;
+  if (buffer.size() == 2 && buffer[0] >= '5') buffer.erase(0, 1);
+  int n = 0;
+  for (char c : buffer) {
+    if (c < '0' || c > '9') {
+      buffer.clear();
+      return 0;
+    }
+    n = n * 10 + (c - '0');
+  }
+  if (n == 0 || n > 49) {
+    buffer.clear();
+    return 0;
+  }
+  return n;
+}
+
+namespace {
+
+bool resetHookAdded = false;
+
+// Extended keys of the editor (scan codes).
+enum Scan : std::uint8_t {
+  kAltE = 18,
+  kAltO = 24,
+  kAltA = 30,
+  kAltD = 32,
+  kAltK = 37,
+  kAltM = 50,
+  kAltX = 45,
+  kF1 = 59,
+  kF6 = 64,
+  kHome = 71,
+  kUp = 72,
+  kPgUp = 73,
+  kLeft = 75,
+  kRight = 77,
+  kEnd = 79,
+  kDown = 80,
+  kPgDn = 81,
+  kIns = 82,
+  kDel = 83,
+  kCtrlPgDn = 118,
+  kCtrlPgUp = 132,
+};
+
+shell::MenuCode SwitchCode(std::uint8_t scan) {
+  switch (scan) {
+    case kAltE:
+      return 15;
+    case kAltO:
+      return 14;
+    case kAltA:
+      return 11;
+    case kAltD:
+      return 17;
+    case kAltK:
+      return 16;
+    case kAltM:
+      return 13;
+    case kLeft:
+      return shell::kMenuPrevious;
+    case kRight:
+      return shell::kMenuNext;
+    default:
+      return 0;
+  }
+}
+
+void LoadNumberStatistics() {
+  charts::StatList& l = charts::List;
+  for (int n = 1; n <= 49; ++n) {
+    l.StatAppear[n] = history::NumberStat(history::Stats, n, history::kAppearances);
+    l.StatDelay[n] = history::NumberStat(history::Stats, n, history::kDelays);
+    l.StatEstimate[n] = history::NumberEstimateOf(n);
+    l.StatPassed[n] = processing::Analysis.NumberAccepted[n - 1];
+    l.StatCut[n] = processing::Analysis.NumberRejected[n - 1];
+  }
+}
+
+const std::uint8_t* WorkingMarks() {
+  return charts::List.Marks + 1;
+}
+
+int PanelRow() {
+  return charts::RowOf(charts::List.ListCursor) + 1;
+}
+
+void ShowPanelIfWanted() {
+  if (shell::PanelVisible) shell::NumberPanel(WorkingMarks(), true, 19, PanelRow());
+}
+
+void HidePanelIfShown() {
+  if (shell::PanelShown()) shell::NumberPanel(WorkingMarks(), false, 0, 0);
+}
+
+// Keeps a set of remembered positions inside the numbers list, whatever was stored.
+void ClampPositions(NumbersEditorPositions& p) {
+  if (p.top < 1 || p.top > 32 || p.bottom != p.top + 17) {
+    p.top = 1;
+    p.bottom = 18;
+  }
+  if (p.cursor < p.top || p.cursor > p.bottom) p.cursor = p.top;
+}
+
+// After a mark operation that changed something.
+void AfterMarkChange() {
+  SyncMethodGroups(WorkingMarks());
+  shell::DrawStatusLine(WorkingMarks());
+}
+
+// A step with a change of mark; answers whether the mark under the cursor changed.
+bool MarkedStep(bool forward, int change) {
+  const int v = charts::List.ListCursor;
+  const std::uint8_t before = charts::List.Marks[v];
+  if (forward)
+    charts::StepForward(change);
+  else
+    charts::StepBack(change);
+  return change != charts::kNoChange && charts::List.Marks[v] != before;
+}
+
+void JumpTo(int n) {
+  charts::StatList& l = charts::List;
+  l.ListCursor = static_cast<std::int16_t>(n);
+  while (l.ListTop > l.ListCursor) {
+    --l.ListTop;
+    --l.ListBottom;
+  }
+  while (l.ListBottom < l.ListCursor) {
+    ++l.ListTop;
+    ++l.ListBottom;
+  }
+  charts::RedrawList();
+}
+
+}  // namespace
+
+shell::MenuCode NumbersEditor(int x, int y) {
+  if (!resetHookAdded) {
+    processing::AddParamsResetHook(&ResetNumbersEditorState);
+    resetHookAdded = true;
+  }
+  if (shell::PushWindow(x, y - 1, x + 77, y + 20) < 0) return shell::kMenuClosed;
+  shell::DrawShadow(x, y - 1, x + 75, y + 19);
+  shell::SetTextAttr(shell::Attr(shell::Blue, shell::LightGray));
+  shell::DrawFrame(x, y - 1, x + 75, y + 19, 3);
+  shell::SetTextAttr(shell::Attr(shell::Blue, shell::Black));
+
+  charts::StatList& l = charts::List;
+  l = charts::StatList{};
+  for (int n = 1; n <= 49; ++n) l.Marks[n] = processing::Params.Chosen[n - 1] != 0 ? 1 : 0;
+  ClampPositions(NumbersPositions);
+  l.ListX = static_cast<std::int16_t>(x);
+  l.ListY = static_cast<std::int16_t>(y);
+  l.ListFirst = 1;
+  l.ListLast = 49;
+  l.ListColumn = 0;
+  l.ListTop = NumbersPositions.top;
+  l.ListCursor = NumbersPositions.cursor;
+  l.ListBottom = NumbersPositions.bottom;
+  l.ListRefMark = -1;
+  l.LongList = true;
+  l.ListTitle = std::string("ΑΡΙΘΜΟΙ (1..49)"_cp);
+  charts::DrawListHeader();
+  LoadNumberStatistics();
+  charts::ComputeTotals();
+  charts::RedrawList();
+  ShowPanelIfWanted();
+
+  std::string numberBuffer;
+  bool quit = false;
+  shell::MenuCode code = shell::kMenuClosed;
+  bool escaped = false;
+  while (!quit && code == shell::kMenuClosed && !escaped) {
+    shell::ScrollMarks(1, 49, l.ListTop, l.ListBottom, shell::ColorTable[shell::Blue],
+                       shell::ColorTable[shell::Yellow], shell::ColorTable[shell::LightGray],
+                       x + 75, y + 19);
+    std::uint8_t key = platform::ReadKey();
+    const bool extended = key == 0;
+    if (extended) key = platform::ReadKey();
+    const int shift = platform::ShiftHeld();
+    HidePanelIfShown();
+    bool changed = false;
+    if (extended) {
+      switch (key) {
+        case kAltX:
+          if (shell::ShowMessage(0) == 1) quit = true;
+          break;
+        case kF1:
+          HelpViewer();
+          break;
+        case kF6:
+          shell::PanelVisible = !shell::PanelVisible;
+          break;
+        case kHome:
+          if (l.ListTop < l.ListCursor) charts::CursorToTop();
+          break;
+        case kEnd:
+          if (l.ListCursor < l.ListBottom) charts::CursorToBottom();
+          break;
+        case kUp:
+          changed = MarkedStep(false, shift);
+          break;
+        case kDown:
+          changed = MarkedStep(true, shift);
+          break;
+        case kPgUp:
+          if (l.ListFirst < l.ListTop) charts::PageBack(false);
+          break;
+        case kPgDn:
+          if (l.ListBottom < l.ListLast) charts::PageForward(false);
+          break;
+        case kCtrlPgUp:
+          if (l.ListFirst < l.ListTop) charts::PageBack(true);
+          break;
+        case kCtrlPgDn:
+          if (l.ListBottom < l.ListLast) charts::PageForward(true);
+          break;
+        case kIns:
+          if (charts::AllowCurrent()) {
+            numberBuffer.clear();
+            changed = true;
+          }
+          break;
+        case kDel:
+          changed = charts::ForbidCurrent();
+          break;
+        default:
+          code = SwitchCode(key);
+          break;
+      }
+    } else {
+      switch (key) {
+        case 1:  // Ctrl+A
+          changed = charts::AllowAll();
+          break;
+        case 7:  // Ctrl+G
+          charts::ShowChart();
+          break;
+        case 18:  // Ctrl+R
+          changed = charts::ForbidAll();
+          break;
+        case 23:  // Ctrl+W
+          charts::ToggleRefMark();
+          break;
+        case 27:
+          escaped = true;
+          break;
+        default:
+          if (key >= '0' && key <= '9') {
+            if (shift == 0) {
+              const int n = NumberJump(numberBuffer, key - '0');
+              if (n != 0) JumpTo(n);
+            } else if (key == '2') {  // keypad Down under Shift
+              changed = MarkedStep(true, shift);
+            } else if (key == '8') {  // keypad Up under Shift
+              changed = MarkedStep(false, shift);
+            }
+          }
+          break;
+      }
+    }
+    if (changed) AfterMarkChange();
+    if (!quit && code == shell::kMenuClosed && !escaped) ShowPanelIfWanted();
+  }
+
+  HidePanelIfShown();
+  shell::PopWindow(0);
+  NumbersPositions = {l.ListTop, l.ListCursor, l.ListBottom};
+  for (int n = 1; n <= 49; ++n) processing::Params.Chosen[n - 1] = l.Marks[n] != 0 ? 1 : 0;
+  if (quit) shell::ExitProgram(shell::NoMessage);
+  shell::SetTextAttr(shell::Attr(shell::Blue, shell::White));
+  return escaped ? shell::kMenuClosed : code;
+}
 
 }  // namespace systems
