@@ -1,0 +1,221 @@
+#include "processing/columns_file.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/cp737.h"
+#include "platform/files.h"
+#include "platform/screen.h"
+#include "processing/engine.h"
+#include "processing/processing_run.h"
+#include "shell/colours.h"
+#include "shell/input_field.h"
+#include "shell/messages.h"
+#include "shell/text_writer.h"
+#include "shell/window_stack.h"
+#include "systems/system_files.h"
+
+namespace processing {
+
+ColumnsWriter Writer;
+
+namespace {
+
+// The buffer lives for the whole program; opening only takes its share of the memory
+// budget, so nothing is allocated while a run writes.
+Column BufferStorage[kMaxBufferColumns];
+platform::FileHandle File;
+std::uint64_t RecordsInFile = 0;  // where the next block starts
+
+// The retry idiom, or a single attempt in the batch command (nobody to ask).
+template <typename Op>
+int Attempt(Op op, int handled = 0) {
+  if (Run.interactive) return shell::Retry(op, handled);
+  shell::LastError = op();
+  return shell::LastError;
+}
+
+std::uint8_t Ask(std::uint16_t code) {
+  return Run.interactive ? shell::ShowMessage(code) : 0;
+}
+
+std::int32_t MeasureFree() {
+  std::int64_t free = WorkDiskFree();
+  if (free < 0) return 0;
+  // 32-bit as the writer keeps it; a larger disk is simply "a lot".
+  return static_cast<std::int32_t>(
+      std::min<std::int64_t>(free, std::numeric_limits<std::int32_t>::max()));
+}
+
+bool CreateEmpty() {
+  std::string path = ColumnsFilePath();
+  int result = Attempt([&] { return platform::CreateFile(File, path); });
+  RecordsInFile = 0;
+  return result == 0;
+}
+
+bool OpenForAppend() {
+  std::string path = ColumnsFilePath();
+  int result = Attempt([&] {
+    int r = platform::OpenFile(File, path, platform::OpenMode::ReadWrite);
+    if (r != 0) return r;
+    std::uint64_t size = 0;
+    r = platform::FileSize(File, size);
+    if (r != 0) return r;
+    // Whole records only: a torn last record is overwritten.
+    RecordsInFile = size / kColumnRecordSize;
+    return platform::SeekTo(File, RecordsInFile * kColumnRecordSize);
+  });
+  return result == 0;
+}
+
+// The working directory moves to the typed path when it can be entered; the system's files
+// are named there from then on (nothing is moved).
+bool SetRunWorkDir(std::string path) {
+  if (path.size() > 79) path.resize(79);
+  if (path.empty()) return false;
+  if (!platform::DirectoryExists(path)) {
+    shell::LastError = 3;
+    if (Run.interactive) shell::IoErrorDialog();
+    return false;
+  }
+  if (Attempt([&] { return platform::ChangeDir(path); }) != 0) return false;
+  std::string full = platform::CurrentDir();
+  if (full.empty() || full.back() != '/') full += '/';
+  systems::WorkDir = full;
+  systems::FormFileNames();
+  DiskClass cls = WorkDiskClass();
+  if (cls == DiskClass::Full)
+    Ask(30);
+  else if (cls == DiskClass::Limited)
+    Ask(34);
+  return true;
+}
+
+}  // namespace
+
+std::int64_t WorkDiskFree() {
+  return platform::FreeDiskSpace(systems::WorkDir.empty() ? std::string_view(".")
+                                                          : std::string_view(systems::WorkDir));
+}
+
+DiskClass WorkDiskClass() {
+  std::int64_t free = WorkDiskFree();
+  if (free < kDiskFullBytes) return DiskClass::Full;  // also an unreadable disk
+  if (free < kDiskEnoughBytes) return DiskClass::Limited;
+  return DiskClass::Enough;
+}
+
+std::string ColumnsFilePath() {
+  return SystemFilePath(kColumnsExt);
+}
+
+bool OpenColumnsFile(bool append) {
+  Writer.unwritten = false;
+  Writer.freeEstimate = MeasureFree();
+  if (Writer.freeEstimate <= kDiskFullBytes) Ask(30);
+  if (!(append ? OpenForAppend() : CreateEmpty())) {
+    CloseColumnsFile(false);
+    return false;
+  }
+  std::size_t block = platform::LargestFreeBlock() / kColumnRecordSize;
+  Writer.capacity = static_cast<int>(std::min<std::size_t>(block, kMaxBufferColumns));
+  if (Writer.capacity == 0 ||
+      !platform::AllocateBudget(static_cast<std::size_t>(Writer.capacity) * kColumnRecordSize)) {
+    if (Run.interactive) shell::ShowMessage(40);
+    Writer.capacity = 0;
+    CloseColumnsFile(false);
+    return false;
+  }
+  Writer.count = 0;
+  Writer.buffer = BufferStorage;
+  Writer.allocated = true;
+  return true;
+}
+
+bool FlushColumns() {
+  if (Writer.count == 0) {
+    Writer.unwritten = false;
+    return true;
+  }
+  const std::size_t bytes = static_cast<std::size_t>(Writer.count) * kColumnRecordSize;
+  // Every attempt starts where the block belongs, so a retry after a partial write does not
+  // leave the block's first part twice in the file.
+  int result = Attempt([&] {
+    int r = platform::SeekTo(File, RecordsInFile * kColumnRecordSize);
+    if (r != 0) return r;
+    return platform::WriteBytes(File, Writer.buffer, bytes);
+  });
+  if (result != 0) return false;
+  RecordsInFile += static_cast<std::uint64_t>(Writer.count);
+  Writer.unwritten = false;
+  return true;
+}
+
+bool AppendColumn(const Column& column, std::int32_t counted) {
+  Writer.freeEstimate -= static_cast<std::int32_t>(kColumnRecordSize);
+  Writer.buffer[Writer.count++] = column;
+  if (Writer.count == 1) Writer.unwritten = true;
+  if (Writer.count < Writer.capacity && counted != Writer.expectedTotal &&
+      Writer.freeEstimate > kDiskFullBytes)
+    return true;
+
+  if (!FlushColumns()) {
+    CloseColumnsFile(false);
+    return false;
+  }
+  Writer.count = 0;
+  if (Writer.freeEstimate > kDiskFullBytes) return true;
+  while (WorkDiskClass() == DiskClass::Full) {
+    if (Ask(31) != 1) {
+      CloseColumnsFile(false);
+      return false;
+    }
+    shell::LastError = platform::CloseFile(File);
+    if (AskNewPath(5, Writer.runY + 5) && WorkDiskClass() != DiskClass::Full) {
+      Writer.freeEstimate = MeasureFree();
+      if (Writer.freeEstimate <= kDiskFullBytes) Ask(30);
+      if (!CreateEmpty()) {
+        CloseColumnsFile(false);
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+void CloseColumnsFile(bool keep) {
+  if (Writer.allocated) {
+    if (Writer.unwritten) FlushColumns();
+    platform::ReleaseBudget(static_cast<std::size_t>(Writer.capacity) * kColumnRecordSize);
+    Writer.allocated = false;
+    Writer.buffer = nullptr;
+    Writer.count = 0;
+  }
+  if (File.IsOpen()) shell::LastError = platform::CloseFile(File);
+  if (!keep) Run.abandoned = true;
+}
+
+bool AskNewPath(int x, int y) {
+  if (!Run.interactive) return false;
+  if (shell::OpenBox(x, y, x + 70, y + 4, shell::WhiteOnBlue) != 1) return false;
+  shell::WriteAt(x + 2, y, shell::WhiteOnBlue, "[");
+  constexpr std::string_view title = "Δώστε Νέα Διαδρομή"_cp;
+  shell::WriteAt(x + 3, y, shell::YellowOnBlue, title);
+  shell::WriteAt(x + 3 + static_cast<int>(title.size()), y, shell::WhiteOnBlue, "]");
+  shell::SetTextAttr(shell::WhiteOnBlue);
+  std::string path = shell::ReadField(x + 2, y + 2, -67, 0, 'P');
+  shell::PopWindow(0);
+  shell::SetTextAttr(Run.textAttr);
+  return SetRunWorkDir(path);
+}
+
+void ResetColumnsWriter() {
+  if (Writer.allocated)
+    platform::ReleaseBudget(static_cast<std::size_t>(Writer.capacity) * kColumnRecordSize);
+  if (File.IsOpen()) platform::CloseFile(File);
+  Writer = ColumnsWriter{};
+  RecordsInFile = 0;
+}
+
+}  // namespace processing
