@@ -1,8 +1,151 @@
 #include "systems/files_menu.h"
 
+#include "platform/cp737.h"
+#include "platform/keyboard.h"
+#include "processing/params.h"
+#include "shell/colours.h"
+#include "shell/input_field.h"
+#include "shell/messages.h"
+#include "shell/status_line.h"
+#include "shell/text_writer.h"
+#include "shell/window_stack.h"
+#include "systems/system_files.h"
+
 namespace systems {
 
-// Not built yet: closes at once.
-shell::MenuCode FilesMenu(int x, int y) { (void)x; (void)y; return 0; }
+int FilesMenuItem = 1;
+
+namespace {
+
+constexpr int kItems = 6;
+constexpr int kItemWidth = 11;
+constexpr std::uint8_t kEnter = 13, kEsc = 27;
+constexpr std::uint8_t kScanHome = 71, kScanUp = 72, kScanLeft = 75, kScanRight = 77, kScanEnd = 79,
+                       kScanDown = 80;
+
+const shell::MenuItem kMenu[kItems] = {
+    {" Επιλογές  "_cp, 1}, {" Καινούριο "_cp, 1}, {" Αντιγραφή "_cp, 1},
+    {" Διαγραφή  "_cp, 1}, {" Εγγραφή   "_cp, 2}, {" Διαδρομή  "_cp, 2},
+};
+
+constexpr std::uint8_t B(std::string_view cp) {
+  return static_cast<std::uint8_t>(cp[0]);
+}
+
+// The hot letters of each item: Greek capital and small, Latin capital and small.
+const std::uint8_t kHotKeys[kItems][4] = {
+    {B("Ε"_cp), B("ε"_cp), 'E', 'e'}, {B("Κ"_cp), B("κ"_cp), 'K', 'k'},
+    {B("Α"_cp), B("α"_cp), 'A', 'a'}, {B("Δ"_cp), B("δ"_cp), 'D', 'd'},
+    {B("Γ"_cp), B("γ"_cp), 'G', 'g'}, {B("Ι"_cp), B("ι"_cp), 'I', 'i'},
+};
+
+void ResetFilesMenuItem() {
+  FilesMenuItem = 1;
+}
+const bool kHookRegistered = (processing::AddParamsResetHook(&ResetFilesMenuItem), true);
+
+int HotItem(std::uint8_t key) {
+  for (int i = 0; i < kItems; ++i)
+    for (std::uint8_t k : kHotKeys[i])
+      if (k == key) return i + 1;
+  return 0;
+}
+
+void SaveItem() {
+  const int space = shell::DiskSpaceClass();
+  if (space == 255) {
+    shell::ShowMessage(30);
+    return;
+  }
+  if (ParamsDirty)
+    SaveParams();
+  else
+    shell::ShowMessage(202);
+  if (shell::DiskSpaceClass() == 0) shell::ShowMessage(34);
+}
+
+void RunItem(int x, int y, int item) {
+  const int r = y + item;
+  if (item == 5) {
+    SaveItem();
+    return;
+  }
+  shell::HidePanel();
+  switch (item) {
+    case 1:
+      OpenSystem(x + 12, y + 1, kParamsExt);
+      break;
+    case 2:
+      NameEntryBox(x + 1, r + 1, 'n');
+      break;
+    case 3:
+      NameEntryBox(x + 1, r + 1, 'c');
+      break;
+    case 4:
+      DeleteBox(x + 1, r + 1);
+      break;
+    case 6:
+      NameEntryBox(x + 1, r + 1, 'p');
+      break;
+    default:
+      break;
+  }
+  shell::ShowPanel(34, 14);
+}
+
+}  // namespace
+
+shell::MenuCode FilesMenu(int x, int y) {
+  (void)kHookRegistered;
+  if (shell::DrawMenuBox(x, y, x + 12, y + 7, kMenu, kItems) < 0) return 0;
+  if (FilesMenuItem < 1 || FilesMenuItem > kItems) FilesMenuItem = 1;
+  int current = FilesMenuItem;
+  auto highlight = [&](int item) {
+    if (item == current) return;
+    shell::PaintMenuItem(x, y, kMenu[current - 1], current - 1, kItemWidth, false);
+    current = item;
+    shell::PaintMenuItem(x, y, kMenu[current - 1], current - 1, kItemWidth, true);
+  };
+  shell::PaintMenuItem(x, y, kMenu[current - 1], current - 1, kItemWidth, true);
+  shell::ShowPanel(34, 14);
+
+  shell::MenuCode code = 0;
+  for (;;) {
+    const std::uint8_t key = platform::ReadKey();
+    if (key == kEsc) break;
+    if (key == 0) {
+      const std::uint8_t scan = platform::ReadKey();
+      if (scan == kScanLeft) {
+        code = shell::kMenuPrevious;
+      } else if (scan == kScanRight) {
+        code = shell::kMenuNext;
+      } else if (const shell::MenuCode alt = shell::MenuCodeForAltKey(scan); alt > 11) {
+        code = alt;  // Alt + the hot letter of another menu
+      } else if (scan == kScanHome) {
+        highlight(1);
+      } else if (scan == kScanEnd) {
+        highlight(kItems);
+      } else if (scan == kScanUp) {
+        highlight(current == 1 ? kItems : current - 1);
+      } else if (scan == kScanDown) {
+        highlight(current == kItems ? 1 : current + 1);
+      } else {
+        shell::HandleCommonKey(scan, 33, 12);
+      }
+      if (code != 0) break;
+      continue;
+    }
+    if (key == kEnter) {
+      RunItem(x, y, current);
+      continue;
+    }
+    if (const int item = HotItem(key); item != 0) highlight(item);
+  }
+  shell::HidePanel();
+  shell::PopWindow(0);
+  FilesMenuItem = current;
+  shell::SetTextAttr(shell::Attr(shell::LightGray, shell::LightGray));
+  return code;
+}
 
 }  // namespace systems
