@@ -1,6 +1,7 @@
 #include "processing/engine.h"
 
 #include "platform/keyboard.h"
+#include "platform/program_exit.h"
 #include "platform/screen.h"
 #include "processing/analysis_record.h"
 #include "shell/text_writer.h"
@@ -93,6 +94,11 @@ struct KeyState {
 bool KeyCheck(KeyState& keys, CounterDisplay& d) {
   FlushCounters(d);
   platform::PresentIfDue();
+  // A termination signal ends the program as any end does; the run stops first.
+  if (platform::TerminationRequested()) {
+    CloseColumnsFile(false);
+    return false;
+  }
   if (!platform::KeyWaiting()) return true;
   int code;
   if (keys.held >= 0) {

@@ -2,11 +2,20 @@
 
 #include <cstdio>
 
+#include "platform/clock.h"
+#include "platform/cp737.h"
 #include "platform/files.h"
+#include "platform/keyboard.h"
+#include "processing/analysis_record.h"
+#include "processing/engine.h"
 #include "processing/methods.h"
 #include "processing/params.h"
+#include "processing/patterns.h"
+#include "shell/colours.h"
 #include "shell/menu_bar.h"
 #include "shell/messages.h"
+#include "shell/text_writer.h"
+#include "shell/window_stack.h"
 #include "systems/system_files.h"
 
 namespace processing {
@@ -49,6 +58,154 @@ std::string TimeText(int hours, int minutes, int seconds) {
   char text[16];
   std::snprintf(text, sizeof text, "%2d %2d' %2d\"", hours, minutes, seconds);
   return text;
+}
+
+// The BIOS counter restarts at midnight after 0x1800B0 ticks.
+inline constexpr std::uint32_t kTicksPerDay = 0x1800B0;
+
+std::uint32_t ElapsedTicks(std::uint32_t start, std::uint32_t end) {
+  return end >= start ? end - start : end + kTicksPerDay - start;
+}
+
+void PrepareRun(int mode) {
+  Run.mode = mode;
+  Run.abandoned = false;
+  ClearAnalysisCounts();
+  Run.counted = 0;
+  BuildDevelopedList(Params.Method, Run.list);
+  BuildConditionChain(Run.chain);
+  PrepareEvaluator(Run.evaluator, Run.chain, CurrentConditionContext(), Params, Analysis);
+  Analysis.ChosenCount = static_cast<std::uint8_t>(ChosenCount());
+  Analysis.RunMethod = Params.Method;
+  Analysis.MethodTotal = ColumnTotal(Params.Method);
+}
+
+int SaveAnalysisFile() {
+  platform::DateTime now = platform::Now();
+  Analysis.RunYear = static_cast<std::uint16_t>(now.year);
+  Analysis.RunMonth = static_cast<std::uint16_t>(now.month);
+  Analysis.RunDay = static_cast<std::uint16_t>(now.day);
+  Analysis.RunDayOfWeek = static_cast<std::uint16_t>(now.weekday);
+  std::string path = SystemFilePath(kAnalysisExt);
+  auto save = [&] { return platform::SaveWholeFile(path, &Analysis, sizeof Analysis); };
+  if (Run.interactive) return shell::Retry(save);
+  shell::LastError = save();
+  return shell::LastError;
+}
+
+namespace {
+
+void ShowNumber(int x, int y, long long value) {
+  shell::GotoXY(x, y);
+  shell::SetTextAttr(Run.valueAttr);
+  shell::WriteNumber(value);
+}
+
+void ShowTime(int x, int y, int h, int m, int s) {
+  shell::WriteAt(x, y, Run.valueAttr, TimeText(h, m, s));
+}
+
+void DrawRunWindow(int x, int y) {
+  const std::uint8_t label = shell::LightGreenOnBlue;
+  shell::WriteAt(x + 9, y + 2, label, "  Εναρξη"_cp);
+  shell::WriteAt(x + 9, y + 3, label, "Διάρκεια"_cp);
+  shell::WriteAt(x + 9, y + 4, label, "    Λήξη"_cp);
+  shell::WriteAt(x + 9, y + 6, label, "Μέθοδος Ανάπτυξης Αριθμών "_cp);
+  shell::WriteAt(x + 9, y + 8, label, "Σύνολο Αριθμών            "_cp);
+  shell::WriteAt(x + 9, y + 9, label, "Πλήρης Ανάπτυξη Αριθμών   "_cp);
+  shell::WriteAt(x + 9, y + 10, label, "Μετρημένες Στήλες.....    "_cp);
+  shell::WriteAt(x + 9, y + 11, label, "Προτεινόμενες Στήλες...   "_cp);
+}
+
+// Three groups of four tones; a waiting key ends the group it sounds in and, after that
+// group's pause, the beeping.
+void Beep() {
+  for (int group = 0; group < 3; ++group) {
+    bool key = false;
+    for (int tone = 0; tone < 4 && !key; ++tone) {
+      shell::Tone(3000, 110);
+      platform::Delay(50);
+      key = platform::KeyWaiting();
+    }
+    platform::Delay(350);
+    if (key) return;
+  }
+}
+
+// Steps 4 to 17. Answers whether the run ended by waiting for a key.
+void Driver(int x, int y, Engine engine) {
+  // 1-3
+  PrepareRun(Run.mode);
+  // 4
+  shell::WriteAt(x + 35, y + 6, Run.valueAttr, PatternName(Params.Method));
+  ShowNumber(x + 35, y + 8, Analysis.ChosenCount);
+  ShowNumber(x + 35, y + 9, Analysis.MethodTotal);
+  // 5
+  platform::DateTime start = platform::Now();
+  Analysis.StartHour = static_cast<std::uint16_t>(start.hour);
+  Analysis.StartMinute = static_cast<std::uint16_t>(start.minute);
+  Analysis.StartSecond = static_cast<std::uint16_t>(start.second);
+  Analysis.StartHundredths = static_cast<std::uint16_t>(start.hundredths);
+  ShowTime(x + 19, y + 2, start.hour, start.minute, start.second);
+  // 6
+  shell::PointerMark(x + 21, y - 1, true);
+  // 7: start on a tick edge, so the count of ticks is the run's length
+  std::uint32_t previous = platform::Ticks();
+  std::uint32_t startTick = previous;
+  while ((startTick = platform::Ticks()) == previous) platform::Delay(1);
+  // 8
+  shell::SetTextAttr(Run.textAttr);
+  if (engine == Engine::Normal)
+    RunNormal(x, y);
+  else
+    RunFast(x, y);
+  // 9
+  std::int32_t seconds = DurationSeconds(ElapsedTicks(startTick, platform::Ticks()));
+  Analysis.DurationHours = static_cast<std::uint16_t>(seconds / 3600);
+  Analysis.DurationMinutes = static_cast<std::uint16_t>(seconds % 3600 / 60);
+  Analysis.DurationSeconds = static_cast<std::uint16_t>(seconds % 60);
+  // 10
+  shell::PointerMark(x + 21, y - 1, false);
+  // 11
+  platform::DateTime end = platform::Now();
+  Analysis.EndHour = static_cast<std::uint16_t>(end.hour);
+  Analysis.EndMinute = static_cast<std::uint16_t>(end.minute);
+  Analysis.EndSecond = static_cast<std::uint16_t>(end.second);
+  Analysis.EndHundredths = static_cast<std::uint16_t>(end.hundredths);
+  ShowTime(x + 19, y + 3, Analysis.DurationHours, Analysis.DurationMinutes,
+           Analysis.DurationSeconds);
+  ShowTime(x + 19, y + 4, end.hour, end.minute, end.second);
+  ShowNumber(x + 35, y + 10, Run.counted);
+  ShowNumber(x + 35, y + 11, Analysis.AcceptedCount);
+  // 12
+  if (!Run.abandoned && Run.mode == kModeDisplay) DeleteResultFile(kColumnsExt);
+  if (!Run.abandoned) {
+    // 14
+    systems::HasAnalysis = false;
+    if (systems::SaveParams() != 0) return;
+    // 15: a record that could not be written is still valid in memory
+    SaveAnalysisFile();
+    systems::HasAnalysis = true;
+    // 16
+    Beep();
+  } else {
+    // 13
+    systems::HasAnalysis = false;
+  }
+  // 17
+  platform::WaitForKey();
+}
+
+}  // namespace
+
+void RunProcessing(int x, int y, Engine engine) {
+  Run.interactive = true;
+  Run.textAttr = shell::WhiteOnBlue;
+  Run.valueAttr = shell::YellowOnBlue;
+  if (shell::OpenBox(x, y, x + 51, y + 13, shell::WhiteOnBlue) != 1) return;
+  DrawRunWindow(x, y);
+  Driver(x, y, engine);
+  shell::PopWindow(25);
 }
 
 }  // namespace processing

@@ -28,6 +28,16 @@ int CheckProcessable();
 
 enum class Engine { Normal, Fast };
 
+// Driver steps 1 to 3: clears the abandoned flag and every counter, builds the developed
+// list, the condition chain and the evaluator, and sets ChosenCount, RunMethod and
+// MethodTotal. mode: kModeDisplay or kModeArchive (engine.h).
+void PrepareRun(int mode);
+// Ticks from start to end, across midnight when the counter restarted.
+std::uint32_t ElapsedTicks(std::uint32_t start, std::uint32_t end);
+// Step 15: the date into the record and the ".AN_" file written. Answers 0 when written,
+// else the error that stopped it.
+int SaveAnalysisFile();
+
 // Opens the run window at (x, y), runs the driver, waits for a key (left unread for the
 // menu) and closes the window.
 void RunProcessing(int x, int y, Engine engine);
