@@ -1,0 +1,126 @@
+#include "platform/terminal_input.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::terminal_input::Decode;
+using platform::terminal_input::Decoded;
+using platform::terminal_input::ShiftKeys;
+
+// Decodes all of input (the pause over at its end) into "bytes[ sN]" strings.
+std::vector<std::string> DecodeAll(std::string_view input, ShiftKeys& shift) {
+  std::vector<std::string> keys;
+  while (!input.empty()) {
+    Decoded d;
+    std::size_t used = Decode(input, true, shift, d);
+    if (used == 0) {
+      keys.push_back("stuck");
+      break;
+    }
+    input.remove_prefix(used);
+    if (d.kind == Decoded::Kind::KittyAnswer) keys.push_back("kitty");
+    if (d.kind == Decoded::Kind::DeviceAnswer) keys.push_back("device");
+    if (d.kind != Decoded::Kind::Key) continue;
+    std::string k = std::to_string(d.bytes[0]);
+    if (d.count == 2) k += "," + std::to_string(d.bytes[1]);
+    if (d.shift) k += " s" + std::to_string(d.shift);
+    keys.push_back(k);
+  }
+  return keys;
+}
+
+std::vector<std::string> DecodeAll(std::string_view input) {
+  ShiftKeys shift;
+  return DecodeAll(input, shift);
+}
+
+TEST(TerminalInput, DecodesKeysOfCommonTerminals) {
+  struct Case {
+    const char* input;
+    std::vector<std::string> keys;
+  };
+  const Case cases[] = {
+      // Characters, Greek as UTF-8, control keys.
+      {"aZ5", {"97", "90", "53"}},
+      {"Αρχεία", {"128", "168", "174", "156", "229", "152"}},
+      {"\r\t\x7f\b\x01\x1a", {"13", "9", "8", "8", "1", "26"}},
+      {"\x1b", {"27"}},
+      {"\x1b\x1b", {"27", "27"}},
+      // Function keys: xterm, rxvt, the Linux console.
+      {"\x1bOP\x1bOQ\x1bOR\x1bOS", {"0,59", "0,60", "0,61", "0,62"}},
+      {"\x1b[15~\x1b[17~\x1b[21~", {"0,63", "0,64", "0,68"}},
+      {"\x1b[11~\x1b[13~", {"0,59", "0,61"}},
+      {"\x1b[[A\x1b[[E", {"0,59", "0,63"}},
+      {"\x1b[1;2P\x1b[21;5~", {"0,84 s2", "0,103"}},
+      // Navigation keys in their normal and application forms.
+      {"\x1b[A\x1b[B\x1b[D\x1b[C", {"0,72", "0,80", "0,75", "0,77"}},
+      {"\x1bOA\x1bOH\x1bOF", {"0,72", "0,71", "0,79"}},
+      {"\x1b[H\x1b[F\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
+       {"0,71", "0,79", "0,71", "0,79", "0,71", "0,79"}},
+      {"\x1b[5~\x1b[6~\x1b[2~\x1b[3~", {"0,73", "0,81", "0,82", "0,83"}},
+      // Ctrl with navigation keys.
+      {"\x1b[1;5D\x1b[1;5C\x1b[5;5~\x1b[6;5~", {"0,115", "0,116", "0,132", "0,118"}},
+      {"\x1b[1;5H\x1b[1;5F", {"0,119", "0,117"}},
+      // The Shift chords: left, right, keypad under left and right Shift.
+      {"\x1b[1;2A\x1b[1;6A\x1b[1;4A\x1b[1;8A", {"0,72 s2", "0,72 s1", "56 s2", "56 s1"}},
+      {"\x1b[1;4B\x1b[1;4D\x1b[1;4C\x1b[5;4~", {"50 s2", "52 s2", "54 s2", "57 s2"}},
+      {"\x1b[1;2B\x1b[1;6B", {"0,80 s2", "0,80 s1"}},
+      {"\x1b[Z", {"0,15 s2"}},
+      // Alt letters by the Esc prefix, on a Latin and a Greek layout.
+      {"\x1bx\x1b"
+       "a\x1br\x1bm\x1bo\x1b"
+       "e\x1bk\x1b"
+       "d",
+       {"0,45", "0,30", "0,19", "0,50", "0,24", "0,18", "0,37", "0,32"}},
+      {"\x1bχ\x1bα\x1bρ\x1bμ\x1bο\x1bε\x1bκ\x1bδ",
+       {"0,45", "0,30", "0,19", "0,50", "0,24", "0,18", "0,37", "0,32"}},
+      {"\x1bX\x1b"
+       "1",
+       {"0,45", "0,120"}},
+      // Esc O with nothing after it is Alt+O.
+      {"\x1bO", {"0,24"}},
+      // modifyOtherKeys and CSI u forms.
+      {"\x1b[27;3;120~\x1b[27;5;97~", {"0,45", "1"}},
+      {"\x1b[120;3u\x1b[97;5u\x1b[13u\x1b[27u\x1b[127u", {"0,45", "1", "13", "27", "8"}},
+      // Answers of the terminal.
+      {"\x1b[?15u\x1b[?62;22c", {"kitty", "device"}},
+      // Unknown sequences and stray bytes make no key and do not stick.
+      {"\x1b[99~\x1b[200~x", {"120"}},
+      {"\x80y", {"121"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecodeAll(c.input), c.keys) << c.input;
+}
+
+TEST(TerminalInput, WaitsForTheRestOfASequence) {
+  ShiftKeys s;
+  Decoded d;
+  for (const char* partial : {"\x1b", "\x1b[", "\x1b[1;5", "\x1bO", "\xce", "\x1b[[", "\x1b\xce"})
+    EXPECT_EQ(Decode(partial, false, s, d), 0u) << partial;
+  EXPECT_EQ(Decode("\x1b[1;5D", false, s, d), 6u);
+  EXPECT_EQ(d.bytes[1], 115);
+}
+
+TEST(TerminalInput, KittyProtocolReportsBothShiftKeysAndTheKeypad) {
+  ShiftKeys s;
+  // Left Shift pressed, Up, left Shift released, Up.
+  EXPECT_EQ(DecodeAll("\x1b[57441;2u\x1b[1;2A\x1b[57441;1:3u\x1b[A", s),
+            (std::vector<std::string>{"0,72 s2", "0,72"}));
+  // Right Shift held with the left one: right wins.
+  EXPECT_EQ(DecodeAll("\x1b[57441;2u\x1b[57447;2u\x1b[1;2B\x1b[57447;2:3u\x1b[1;2B", s),
+            (std::vector<std::string>{"0,80 s1", "0,80 s2"}));
+  s = ShiftKeys{};
+  // The keypad Up key (Num Lock off) types 8 under Shift; the keypad 8 (Num Lock on) is
+  // an Up under Shift.
+  EXPECT_EQ(DecodeAll("\x1b[57447;2u\x1b[57419;2u\x1b[57419u\x1b[57407u\x1b[57407;2u", s),
+            (std::vector<std::string>{"56 s1", "0,72", "56", "0,72 s1"}));
+  s = ShiftKeys{};
+  // Text keys with their associated text, releases ignored, Alt on a Greek layout.
+  EXPECT_EQ(DecodeAll("\x1b[97;;97u\x1b[97;1:3u\x1b[945;;945u\x1b[97:65;2;65u\x1b[967::120;3u", s),
+            (std::vector<std::string>{"97", "152", "65 s2", "0,45"}));
+}
+
+}  // namespace
