@@ -1,0 +1,100 @@
+// A clean current system in a temporary working directory, for the tests of the methods,
+// the engines, the columns file and the processing run.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "history/draw_history.h"
+#include "platform/files.h"
+#include "platform/front_end.h"
+#include "platform/screen.h"
+#include "processing/analysis_record.h"
+#include "processing/columns_file.h"
+#include "processing/conditions.h"
+#include "processing/engine.h"
+#include "processing/methods.h"
+#include "processing/params.h"
+#include "processing/processing_run.h"
+#include "shell/menu_bar.h"
+#include "shell/window_stack.h"
+#include "systems/system_files.h"
+#include "test_support.h"
+
+namespace processing {
+
+using Col = std::array<std::uint8_t, 6>;
+
+class RunFixture : public ::testing::Test {
+ protected:
+  testing_support::TempDir dir;
+
+  void SetUp() override {
+    ResetParams(ResetPart::All);
+    ResetAnalysis();
+    ResetRunState();
+    ResetColumnsWriter();
+    platform::ResetMemoryBudget();
+    shell::ResetWindowStack();
+    systems::WorkDir = dir.path();
+    shell::SystemName = "TEST";
+    systems::HasAnalysis = false;
+    systems::HasSimulation = false;
+    systems::ParamsDirty = false;
+    history::LastDraw = {1, 2, 3, 4, 5, 6};
+    processing::Run.interactive = false;
+  }
+  void TearDown() override {
+    ResetColumnsWriter();
+    platform::ShutdownFrontEnd();
+    platform::ResetMemoryBudget();
+    shell::ResetWindowStack();
+  }
+
+  // Chooses the numbers; each enters group 1 of every method, as the numbers editor does.
+  static void Choose(std::initializer_list<int> numbers) {
+    for (int n : numbers) {
+      Params.Chosen[n - 1] = 1;
+      for (int m = 1; m <= 10; ++m) Params.MethodGroups[n - 1][m - 1] = 1;
+    }
+  }
+  static void ChooseRange(int from, int to) {
+    for (int n = from; n <= to; ++n) Choose({n});
+  }
+  // groups[g - 1] = the numbers of group g in method m; they are chosen as well.
+  static void Group(int m, const std::vector<std::vector<int>>& groups) {
+    for (std::size_t g = 0; g < groups.size(); ++g)
+      for (int n : groups[g]) {
+        Choose({n});
+        Params.MethodGroups[n - 1][m - 1] = static_cast<std::uint8_t>(g + 1);
+      }
+  }
+  // Allows the given values (natural value = index + shift for number conditions; the
+  // value index is passed here) of condition c, or all of them with an empty list.
+  static void Allow(int c, std::initializer_list<int> indices = {}) {
+    if (indices.size() == 0)
+      for (int v = FirstValueIndex(c); v <= LastValueIndex(c); ++v)
+        AllowedFlagRef(Params, c, v) = 1;
+    for (int v : indices) AllowedFlagRef(Params, c, v) = 1;
+    RecomputeActive();
+  }
+
+  std::string SgPath() const { return dir.File("TEST.SG_"); }
+  std::vector<Col> ReadColumns() const {
+    std::vector<Col> out;
+    std::string bytes = testing_support::ReadFileText(SgPath());
+    for (std::size_t i = 0; i + 6 <= bytes.size(); i += 6) {
+      Col c;
+      for (int k = 0; k < 6; ++k) c[k] = static_cast<std::uint8_t>(bytes[i + k]);
+      out.push_back(c);
+    }
+    return out;
+  }
+};
+
+}  // namespace processing
