@@ -1,8 +1,190 @@
 #include "history/misc_menu.h"
 
+#include <cstdint>
+
+#include "history/column_search.h"
+#include "history/history_editor.h"
+#include "history/last_run_report.h"
+#include "history/simulator.h"
+#include "platform/cp737.h"
+#include "platform/keyboard.h"
+#include "printing/columns_viewer.h"
+#include "processing/params.h"
+#include "shell/colours.h"
+#include "shell/input_field.h"
+#include "shell/status_line.h"
+#include "shell/text_writer.h"
+#include "shell/window_stack.h"
+
 namespace history {
 
-// Not built yet: closes at once.
-shell::MenuCode MiscMenu(int x, int y) { (void)x; (void)y; return 0; }
+namespace {
+
+constexpr int kItems = 5;
+constexpr int kWidth = 21;
+constexpr std::uint8_t kEnter = 13, kEsc = 27;
+constexpr std::uint8_t kScanUp = 72, kScanDown = 80, kScanHome = 71, kScanEnd = 79, kScanF6 = 64;
+// The panel's place while the menu is open, its F6 anchor, and its place while the
+// simulator runs.
+constexpr int kPanelX = 34, kPanelY = 14;
+constexpr int kToggleX = 33, kToggleY = 14;
+constexpr int kSimulatorPanelX = 3, kSimulatorPanelY = 2;
+
+const shell::MenuItem kMenuItems[kItems] = {
+    {" Αποψη Προτεινομένων "_cp, 2}, {" Τελευταία Επεξε/σία "_cp, 1},
+    {" Αναζήτηση   Στηλών  "_cp, 4}, {" Νικήτριες   Στήλες  "_cp, 1},
+    {" Εξομοιωτής          "_cp, 1},
+};
+
+// The hot keys of each item: Latin capital and small, Greek capital and small.
+constexpr std::uint8_t B(std::string_view cp737) {
+  return std::uint8_t(cp737[0]);
+}
+const std::uint8_t kHotKeys[kItems][4] = {
+    {'P', 'p', B("Π"_cp), B("π"_cp)}, {'T', 't', B("Τ"_cp), B("τ"_cp)},
+    {'Z', 'z', B("Ζ"_cp), B("ζ"_cp)}, {'N', 'n', B("Ν"_cp), B("ν"_cp)},
+    {'E', 'e', B("Ε"_cp), B("ε"_cp)},
+};
+
+int remembered = 1;
+bool hookRegistered = false;
+
+int ItemOfHotKey(std::uint8_t key) {
+  for (int i = 0; i < kItems; ++i)
+    for (std::uint8_t hot : kHotKeys[i])
+      if (key == hot) return i + 1;
+  return 0;
+}
+
+// The Alt keys of the six other menus; the menu's own title letter does nothing here.
+shell::MenuCode LeaveCode(std::uint8_t scan) {
+  const shell::MenuCode code = shell::MenuNavigationCode(scan);
+  return code == 17 ? shell::kMenuClosed : code;
+}
+
+class Menu {
+ public:
+  Menu(int x, int y) : x_(x), y_(y) {}
+
+  shell::MenuCode Run() {
+    if (shell::DrawMenuBox(x_, y_, x_ + 22, y_ + 6, kMenuItems, kItems) != 1) return 0;
+    item_ = remembered;
+    Paint(item_, true);
+    if (shell::PanelVisible) shell::ShowPanel(kPanelX, kPanelY);
+    const shell::MenuCode code = Loop();
+    if (shell::PanelShown()) shell::HidePanel();
+    shell::PopWindow(0);
+    shell::SetTextAttr(shell::Attr(shell::LightGray, shell::Black));
+    remembered = item_;
+    return code;
+  }
+
+ private:
+  int ItemRow(int item) const { return y_ + item; }
+
+  void Paint(int item, bool highlighted) {
+    shell::PaintMenuItem(x_, y_, kMenuItems[item - 1], item - 1, kWidth, highlighted);
+  }
+
+  void Select(int item) {
+    if (item == item_) return;
+    Paint(item_, false);
+    item_ = item;
+    Paint(item_, true);
+  }
+
+  // Runs the selected item; the menu stays open.
+  void Enter() {
+    const int below = ItemRow(item_) + 1;
+    const bool panel = shell::PanelShown();
+    switch (item_) {
+      case 1:
+        if (panel) shell::HidePanel();
+        printing::ProposedColumnsViewer(3, below);
+        break;
+      case 2:
+        if (panel) shell::HidePanel();
+        LastRunReport(10, below);
+        break;
+      case 3:
+        if (panel) shell::HidePanel();
+        ColumnSearch(x_ - 2, below);
+        break;
+      case 4:
+        if (panel) shell::HidePanel();
+        shell::PointerMark(x_ + 1, ItemRow(item_), true);
+        WinningColumnsEditor();
+        shell::PointerMark(x_ + 1, ItemRow(item_), false);
+        break;
+      case 5:
+        if (panel) {
+          shell::HidePanel();
+          shell::ShowPanel(kSimulatorPanelX, kSimulatorPanelY);
+        }
+        RunSimulator(x_ - 43, below);
+        if (shell::PanelShown()) shell::HidePanel();
+        break;
+    }
+    shell::SetTextAttr(shell::Attr(shell::LightGray, shell::Black));
+    if (shell::PanelVisible && !shell::PanelShown()) shell::ShowPanel(kPanelX, kPanelY);
+  }
+
+  shell::MenuCode Loop() {
+    for (;;) {
+      const std::uint8_t key = platform::ReadKey();
+      if (key == kEsc) return shell::kMenuClosed;
+      if (key == kEnter) {
+        Enter();
+        continue;
+      }
+      if (key != 0) {
+        if (int hot = ItemOfHotKey(key)) Select(hot);
+        continue;
+      }
+      const std::uint8_t scan = platform::ReadKey();
+      switch (scan) {
+        case kScanDown:
+          Select(item_ == kItems ? 1 : item_ + 1);
+          continue;
+        case kScanUp:
+          Select(item_ == 1 ? kItems : item_ - 1);
+          continue;
+        case kScanHome:
+          Select(1);
+          continue;
+        case kScanEnd:
+          Select(kItems);
+          continue;
+        case kScanF6:
+          shell::TogglePanel(kToggleX, kToggleY);
+          continue;
+        default:
+          break;
+      }
+      if (shell::MenuCode code = LeaveCode(scan); code != 0) return code;
+      shell::HandleCommonKey(scan, kPanelX, kPanelY);
+    }
+  }
+
+  int x_, y_;
+  int item_ = 1;
+};
+
+}  // namespace
+
+int MiscMenuItem() {
+  return remembered;
+}
+void ResetMiscMenu() {
+  remembered = 1;
+}
+
+shell::MenuCode MiscMenu(int x, int y) {
+  if (!hookRegistered) {
+    processing::AddParamsResetHook(&ResetMiscMenu);
+    hookRegistered = true;
+  }
+  return Menu(x, y).Run();
+}
 
 }  // namespace history

@@ -2,8 +2,6 @@
 
 #include <array>
 #include <cstring>
-#include <initializer_list>
-#include <utility>
 
 namespace history {
 
@@ -98,121 +96,6 @@ void RaiseWord(SimulationRecord& r, long offset) {
   b[1] = std::uint8_t(w >> 8);
 }
 
-// ---- Value indices ---------------------------------------------------------------------
-
-constexpr int kWeight[7] = {0, 1, 3, 7, 15, 31, 63};
-
-// Pattern number (1..11) of a group code and of a run code; 0 where no pattern has it.
-constexpr std::array<int, 64> kGroupPattern = [] {
-  std::array<int, 64> t{};
-  const int codes[11] = {6, 7, 8, 9, 10, 11, 14, 17, 18, 32, 63};
-  for (int p = 0; p < 11; ++p) t[codes[p]] = p + 1;
-  return t;
-}();
-constexpr std::array<int, 64> kRunPattern = [] {
-  std::array<int, 64> t{};
-  const int codes[11] = {0, 3, 6, 9, 7, 10, 14, 15, 18, 31, 63};
-  for (int p = 0; p < 11; ++p) t[codes[p]] = p + 1;
-  return t;
-}();
-
-enum Partition {
-  Sixteens,
-  Twelves,
-  Tens,
-  Eights,
-  SevensRow,
-  SevensColumn,
-  Sixes,
-  Coded,
-  Fives,
-  Endings,
-  kPartitions
-};
-
-constexpr auto kGroupOf = [] {
-  std::array<std::array<std::uint8_t, 50>, kPartitions> g{};
-  for (int n = 1; n <= 49; ++n) {
-    g[Sixteens][n] = n <= 16 ? 0 : n <= 32 ? 1 : 2;
-    g[Twelves][n] = n <= 12 ? 0 : n <= 24 ? 1 : n <= 36 ? 2 : 3;
-    g[Tens][n] = n <= 40 ? (n - 1) / 10 : 4;
-    g[Eights][n] = n <= 40 ? (n - 1) / 8 : 5;
-    g[SevensRow][n] = (n - 1) / 7;
-    g[SevensColumn][n] = (n - 1) % 7;
-    g[Sixes][n] = n <= 42 ? (n - 1) / 6 : 7;
-    g[Coded][n] = (n - 1) % 9;
-    g[Fives][n] = (n - 1) / 5;
-    g[Endings][n] = n % 10;
-  }
-  return g;
-}();
-
-int GroupPattern(const std::uint8_t* n, Partition p) {
-  int counts[10] = {};
-  for (int k = 0; k < 6; ++k) ++counts[kGroupOf[p][n[k]]];
-  int code = 0;
-  for (int c : counts) code += kWeight[c];
-  return kGroupPattern[code];
-}
-
-// The class-size pattern of six values (DelayGroups, AppearanceGroups).
-int EqualValuePattern(const std::uint16_t* x) {
-  bool taken[6] = {};
-  int code = 0;
-  for (int j = 0; j < 6; ++j) {
-    int count = 0;
-    for (int m = 0; m < 6; ++m)
-      if (!taken[m] && x[m] == x[j]) {
-        taken[m] = true;
-        ++count;
-      }
-    code += kWeight[count];
-  }
-  return kGroupPattern[code];
-}
-
-constexpr auto MembershipTable(std::initializer_list<std::pair<int, int>> ranges) {
-  std::array<bool, 50> t{};
-  for (auto [a, b] : ranges)
-    for (int n = a; n <= b; ++n) t[n] = true;
-  return t;
-}
-constexpr auto kSmall = MembershipTable({{1, 24}});
-constexpr auto kPerimeter = MembershipTable({{1, 11}, {20, 21}, {30, 31}, {40, 49}});
-constexpr auto kLeftEdge = MembershipTable({{1, 5}, {11, 15}, {21, 25}, {31, 35}, {41, 45}});
-constexpr auto kPyramid = MembershipTable({{5, 5}, {14, 16}, {23, 27}, {32, 38}, {41, 49}});
-constexpr auto kStairs = MembershipTable({{1, 2},
-                                          {5, 6},
-                                          {9, 10},
-                                          {12, 13},
-                                          {16, 17},
-                                          {20, 20},
-                                          {23, 24},
-                                          {27, 28},
-                                          {31, 32},
-                                          {34, 35},
-                                          {38, 39},
-                                          {42, 42},
-                                          {45, 46},
-                                          {49, 49}});
-
-int CountIn(const std::uint8_t* n, const std::array<bool, 50>& set) {
-  int c = 0;
-  for (int k = 0; k < 6; ++k) c += set[n[k]];
-  return c;
-}
-
-constexpr int kPairs[15][2] = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {1, 2}, {1, 3}, {1, 4},
-                               {1, 5}, {2, 3}, {2, 4}, {2, 5}, {3, 4}, {3, 5}, {4, 5}};
-
-bool IsValidColumn(const std::uint8_t* n) {
-  for (int k = 0; k < 6; ++k) {
-    if (n[k] < 1 || n[k] > 49) return false;
-    if (k > 0 && n[k] <= n[k - 1]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::uint16_t ConditionEstimate(const SimulationRecord& r, int condition, int valueIndex) {
@@ -230,88 +113,38 @@ std::uint16_t NumberEstimateOf(int number) {
   return NumberEstimateOf(Simulation, number);
 }
 
-bool ColumnValueIndices(const std::uint8_t column[6], const std::uint8_t* previous,
-                        const StatsCache& stats, int v[54]) {
-  for (int c = 0; c < 54; ++c) v[c] = 0;
-  const std::uint8_t* n = column;
-  if (!IsValidColumn(n)) return false;
-  // A previous draw that is not six numbers 1..49 would give neighbour indices outside
-  // their table: it is treated as no previous draw.
-  const std::uint8_t* p = previous;
-  if (p)
-    for (int k = 0; k < 6; ++k)
-      if (p[k] < 1 || p[k] > 49) p = nullptr;
+processing::ConditionContext SimulationContext(const std::uint8_t previous[6],
+                                               const StatsCache& stats) {
+  processing::ConditionContext context;
+  for (int k = 0; k < 6; ++k) context.reference[k] = previous[k];
+  for (int n = 1; n <= 49; ++n) {
+    context.appearances[n] = stats.NumberStats[n - 1][kAppearances - 1];
+    context.delay[n] = stats.NumberStats[n - 1][kDelays - 1];
+  }
+  return context;
+}
 
-  for (int k = 0; k < 6; ++k) v[1 + k] = n[k] - k;
-  for (int q = 0; q < 15; ++q) {
-    int i = kPairs[q][0], j = kPairs[q][1];
-    v[7 + q] = n[j] - n[i] - (j - i) + 1;
-  }
-  v[22] = n[0] + n[1] + n[2] - 5;
-  v[23] = n[3] + n[4] + n[5] - 14;
-  v[24] = n[0] + n[1] + n[2] + n[3] + n[4] + n[5] - 20;
-  if (p)
-    for (int k = 0; k < 6; ++k) v[25 + k] = p[k] - n[k] + 44;
-  v[31] = CountIn(n, kSmall);
-  v[32] = CountIn(n, kPerimeter);
-  v[33] = CountIn(n, kLeftEdge);
-  v[34] = CountIn(n, kPyramid);
-  v[35] = CountIn(n, kStairs);
-  int odd = 0, alternations = 0;
-  for (int k = 0; k < 6; ++k) odd += n[k] & 1;
-  for (int k = 0; k < 5; ++k) alternations += (n[k] + n[k + 1]) & 1;
-  v[36] = odd;
-  v[37] = alternations;
-  v[38] = ((n[0] & n[5] & 1) != 0) + ((n[1] & n[4] & 1) != 0) + ((n[2] & n[3] & 1) != 0);
-  int sym50 = 0;
-  for (int i = 0; i < 6; ++i)
-    for (int j = i + 1; j < 6; ++j) sym50 += n[i] + n[j] == 50;
-  v[39] = sym50;
-  if (p) {
-    int repeats = 0;
-    for (int k = 0; k < 6; ++k)
-      for (int m = 0; m < 6; ++m) repeats += n[k] == p[m];
-    v[40] = repeats;
-  }
-  int runCode = 0, run = 1;
-  for (int k = 1; k <= 6; ++k) {
-    if (k < 6 && n[k] == n[k - 1] + 1) {
-      ++run;
-    } else {
-      if (run > 1) runCode += kWeight[run];
-      run = 1;
-    }
-  }
-  v[41] = kRunPattern[runCode];
-  // Sixteens never gives a pattern of more than three parts; its list starts at "222".
-  static constexpr int kSixteensIndex[12] = {0, 0, 0, 0, 1, 0, 2, 3, 4, 5, 6, 7};
-  v[42] = kSixteensIndex[GroupPattern(n, Sixteens)];
-  v[43] = GroupPattern(n, Twelves) - 2;
-  v[44] = GroupPattern(n, Tens) - 1;
-  v[45] = GroupPattern(n, Eights);
-  v[46] = GroupPattern(n, SevensRow);
-  v[47] = GroupPattern(n, SevensColumn);
-  v[48] = GroupPattern(n, Sixes);
-  v[49] = GroupPattern(n, Coded);
-  v[50] = GroupPattern(n, Fives);
-  v[51] = GroupPattern(n, Endings);
-  std::uint16_t delays[6], appearances[6];
+bool IsValidColumn(const std::uint8_t column[6]) {
   for (int k = 0; k < 6; ++k) {
-    appearances[k] = stats.NumberStats[n[k] - 1][kAppearances - 1];
-    delays[k] = stats.NumberStats[n[k] - 1][kDelays - 1];
+    if (column[k] < 1 || column[k] > 49) return false;
+    if (k > 0 && column[k] <= column[k - 1]) return false;
   }
-  v[52] = EqualValuePattern(delays);
-  v[53] = EqualValuePattern(appearances);
+  return true;
+}
+
+bool ColumnValueIndices(const std::uint8_t column[6], const processing::ConditionContext& context,
+                        int v[54]) {
+  for (int c = 0; c < 54; ++c) v[c] = 0;
+  if (!IsValidColumn(column)) return false;
+  for (int c = 1; c <= 53; ++c) v[c] = processing::ConditionValue(c, column, context);
   return true;
 }
 
 bool CountColumnValues(SimulationRecord& r, const std::uint8_t column[6],
-                       const std::uint8_t previous[6], const StatsCache& stats) {
+                       const processing::ConditionContext& context) {
   int v[54];
-  if (!ColumnValueIndices(column, previous, stats, v)) return false;
-  bool hasPrevious = v[25] != 0;
+  if (!ColumnValueIndices(column, context, v)) return false;
   for (int c = 1; c <= 53; ++c) {
-    if (!hasPrevious && ((c >= 25 && c <= 30) || c == 40)) continue;
     long offset = WordOffset(c, v[c]);
     if (offset >= 0) RaiseWord(r, offset);
   }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "history/stats_cache.h"
+#include "processing/conditions.h"
 
 namespace history {
 
@@ -80,22 +81,26 @@ std::uint16_t ConditionEstimate(int condition, int valueIndex);  // of Simulatio
 std::uint16_t NumberEstimateOf(const SimulationRecord& r, int number);
 std::uint16_t NumberEstimateOf(int number);  // of Simulation
 
-// The value index of every condition 1..53 for one column (six distinct numbers 1..49,
-// ascending), the single definition the simulator's counting and the statistics share.
-// previous: the draw before it (the neighbour conditions and Repeats); nullptr when there
-// is none, which leaves v[25..30] and v[40] at 0. DelayGroups (52) and AppearanceGroups (53)
-// group the six numbers by their delays (half 2) and appearances (half 1) in stats; only
-// equality matters, so the values before or after a common step give the same pattern.
-// v[0] is unused. Answers false, with every v 0, for a column that is not six distinct
-// ascending numbers 1..49.
-bool ColumnValueIndices(const std::uint8_t column[6], const std::uint8_t* previous,
-                        const StatsCache& stats, int v[54]);
-
+// The counting of a simulated column. The value indices are those of
+// processing::ConditionValue, the one definition that processing, the statistics and the
+// simulator share.
+//
+// The context a simulated column is valued in: the reference draw is `previous` (the
+// latest draw, the same for every simulated column) and the per-number statistics are the
+// appearances (half 1) and delays (half 2) of stats.
+processing::ConditionContext SimulationContext(const std::uint8_t previous[6],
+                                               const StatsCache& stats);
+// Six distinct numbers 1..49 in ascending order.
+bool IsValidColumn(const std::uint8_t column[6]);
+// v[c] := the value index of condition c (1..53) for the column; v[0] unused. Answers
+// false, with every v 0, for a column that is not valid.
+bool ColumnValueIndices(const std::uint8_t column[6], const processing::ConditionContext& context,
+                        int v[54]);
 // Counts one simulated column into r: 1 added to the estimate of every condition's value
-// index (the neighbours and Repeats against previous, always counted) and to the
-// NumberEstimate of each of its six numbers. Counts stop at 65535 rather than wrap. A
-// column that is not valid is not counted and answers false.
+// index (the neighbours and Repeats against the context's reference draw, always counted)
+// and to the NumberEstimate of each of its six numbers. Counts stop at 65535 rather than
+// wrap. A column that is not valid is not counted and answers false.
 bool CountColumnValues(SimulationRecord& r, const std::uint8_t column[6],
-                       const std::uint8_t previous[6], const StatsCache& stats);
+                       const processing::ConditionContext& context);
 
 }  // namespace history

@@ -1,0 +1,150 @@
+#include "history/last_run_report.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/cp737.h"
+#include "platform/keyboard.h"
+#include "processing/analysis_record.h"
+#include "processing/methods.h"
+#include "processing/patterns.h"
+#include "shell/colours.h"
+#include "shell/messages.h"
+#include "shell/text_writer.h"
+#include "shell/window_stack.h"
+#include "systems/system_files.h"
+
+namespace history {
+
+namespace {
+
+constexpr std::string_view kWeekdays[7] = {
+    "Κυριακή"_cp, "Δευτέρα"_cp, "Τρίτη"_cp, "Τετάρτη"_cp, "Πέμπτη"_cp, "Παρασκευή"_cp, "Σάββατο"_cp,
+};
+constexpr std::string_view kMonths[12] = {
+    "Ιανουαρίου"_cp,  "Φεβρουαρίου"_cp, "Μαρτίου"_cp,   "Απριλίου"_cp,
+    "Μαϊου"_cp,       "Ιουνίου"_cp,     "Ιουλίου"_cp,   "Αυγούστου"_cp,
+    "Σεπτεμβρίου"_cp, "Οκτωβρίου"_cp,   "Νοεμβρίου"_cp, "Δεκεμβρίου"_cp,
+};
+
+// Writes pieces one after the other from a start column, each in its own attribute.
+class Line {
+ public:
+  Line(int x, int y) : x_(x), y_(y) {}
+  Line& Put(std::uint8_t attr, std::string_view text) {
+    shell::WriteAt(x_, y_, attr, text);
+    x_ += int(text.size());
+    return *this;
+  }
+  Line& Put(std::uint8_t attr, long long value) { return Put(attr, std::to_string(value)); }
+
+ private:
+  int x_, y_;
+};
+
+std::string Fixed(double value, int decimals) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  return buffer;
+}
+
+}  // namespace
+
+std::string_view WeekdayName(int weekday) {
+  return weekday >= 0 && weekday <= 6 ? kWeekdays[weekday] : std::string_view{};
+}
+std::string_view MonthName(int month) {
+  return month >= 1 && month <= 12 ? kMonths[month - 1] : std::string_view{};
+}
+
+std::string FormatShare(std::int32_t accepted, std::int32_t total) {
+  if (total <= 0) return "0";
+  double p = 100.0 * double(accepted) / double(total);
+  if (p == 0.0) return "0";
+  if (p == 100.0) return "100";
+  return Fixed(p, 3);
+}
+
+std::string FormatRatio(std::int32_t total, std::int32_t accepted) {
+  if (accepted <= 0) return {};
+  return Fixed(double(total) / double(accepted), 1);
+}
+
+std::int32_t CouponCount(std::int32_t accepted) {
+  if (accepted <= 0) return 0;
+  return std::int32_t((std::int64_t(accepted) + 2) / 3);
+}
+
+void LastRunReport(int x, int y) {
+  if (!systems::HasAnalysis) {
+    shell::ShowMessage(28);
+    return;
+  }
+  const std::uint8_t label = shell::Attr(shell::Blue, shell::LightGray);
+  const std::uint8_t value = shell::Attr(shell::Blue, shell::Yellow);
+  const std::uint8_t white = shell::Attr(shell::Blue, shell::White);
+  shell::SetTextAttr(label);
+  if (shell::OpenBox(x, y, x + 67, y + 15, label) != 1) return;
+  const processing::AnalysisRecord& a = processing::Analysis;
+  const int cx = x + 10;
+
+  Line(cx, y + 3)
+      .Put(white, WeekdayName(a.RunDayOfWeek))
+      .Put(white, " ")
+      .Put(white, a.RunDay)
+      .Put(white, " ")
+      .Put(white, MonthName(a.RunMonth))
+      .Put(white, " ")
+      .Put(white, a.RunYear)
+      .Put(white, "   ");
+
+  Line(cx, y + 4)
+      .Put(label, "ΕΝΑΡΞΗ "_cp)
+      .Put(value, a.StartHour)
+      .Put(label, ":")
+      .Put(value, a.StartMinute)
+      .Put(label, ":")
+      .Put(value, a.StartSecond)
+      .Put(label, "   ")
+      .Put(label, "ΛΗΞΗ "_cp)
+      .Put(value, a.EndHour)
+      .Put(label, ":")
+      .Put(value, a.EndMinute)
+      .Put(label, ":")
+      .Put(value, a.EndSecond)
+      .Put(label, "   ")
+      .Put(label, "ΔΙΑΡΚΕΙΑ "_cp)
+      .Put(value, a.DurationHours)
+      .Put(label, ":")
+      .Put(value, a.DurationMinutes)
+      .Put(label, ":")
+      .Put(value, a.DurationSeconds);
+
+  Line(cx, y + 6)
+      .Put(label, "ΜΕΘΟΔΟΣ ΑΝΑΠΤΥΞΗΣ ΑΡΙΘΜΩΝ   ("_cp)
+      .Put(value, processing::PatternName(a.RunMethod))
+      .Put(label, ")");
+
+  Line(cx, y + 8).Put(label, "        ΑΡΙΘΜOI  "_cp).Put(value, a.ChosenCount);
+  Line(cx, y + 9)
+      .Put(label, "ΠΛΗΡΗΣ ΑΝΑΠΤΥΞΗ  "_cp)
+      .Put(value, processing::Binomial(a.ChosenCount, 6));
+  Line(cx, y + 10).Put(label, "ΑΝΑΠΤΥΞΗ ΜΕΘΟΔΟΥ "_cp).Put(value, a.MethodTotal);
+
+  Line share(cx, y + 11);
+  share.Put(label, "  ΠΡΟΤΕΙΝΟΜΕΝΕΣ  "_cp)
+      .Put(value, a.AcceptedCount)
+      .Put(label, "   ")
+      .Put(value, FormatShare(a.AcceptedCount, a.MethodTotal))
+      .Put(label, "%   ");
+  if (a.AcceptedCount > 0)
+    share.Put(value, "1").Put(label, ":").Put(value, FormatRatio(a.MethodTotal, a.AcceptedCount));
+
+  Line(cx, y + 12).Put(label, "         ΔΕΛΤΙΑ  "_cp).Put(value, CouponCount(a.AcceptedCount));
+
+  // An extended key is taken whole, so that its scan code does not reach the menu.
+  if (platform::ReadKey() == 0) platform::ReadKey();
+  shell::PopWindow(0);
+}
+
+}  // namespace history

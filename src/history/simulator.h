@@ -1,0 +1,44 @@
+// The simulator (Misc menu, item 5): draws random columns the way the system's method
+// builds them and counts their condition values into the SimulationRecord, the estimate
+// the editors and charts show beside the history's statistics.
+#pragma once
+
+#include <cstdint>
+
+#include "history/simulation_record.h"
+
+namespace history {
+
+// The simulator window at (x, y).
+void RunSimulator(int x, int y);
+
+// Draws one random column of method m (1..11) from the current system's Chosen and
+// MethodGroups into column (unsorted, in drawing order), after reseeding the generator
+// from itself. Answers false, drawing nothing, when the method cannot complete a column
+// (fewer numbers in a group than the pattern takes from it, or fewer than six chosen for
+// full development).
+bool DrawRandomColumn(int m, std::uint8_t column[6]);
+
+// Clears the record for a new simulation of the current method and history: total 0,
+// every count 0, method = Params.Method, draws = DrawCount.
+void ResetSimulationFor();
+
+// A simulation is stale when its draw count or its last draw differs from the history's.
+bool SimulationIsStale(const SimulationRecord& r);
+
+// Draws and counts columns without the screen until the record's total reaches target
+// (1..65535): the counting loop of the simulator at speed 21 (benchmarks, tests).
+// Answers the number of columns drawn.
+std::uint32_t SimulateColumns(std::uint32_t target);
+
+// Working state of the last run (tests): columns drawn in it, the speed step, the sound.
+struct SimulatorRun {
+  std::uint32_t runCount = 0;
+  int step = 0;
+  int delay = 1050;
+  bool sound = true;
+  bool stop = false;
+};
+extern SimulatorRun LastSimulatorRun;
+
+}  // namespace history
