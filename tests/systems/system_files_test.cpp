@@ -1,0 +1,300 @@
+#include "systems/system_files.h"
+
+#include <cstring>
+#include <filesystem>
+
+#include "shell/messages.h"
+#include "systems_fixture.h"
+
+namespace systems_test {
+namespace {
+
+using systems::Files;
+
+class SystemFilesTest : public SystemsTest {
+ protected:
+  // A recognisable parameter record.
+  static processing::SystemParams SampleParams() {
+    processing::SystemParams p{};
+    p.Chosen[0] = p.Chosen[48] = 1;
+    for (int m = 0; m < 10; ++m) p.MethodGroups[0][m] = p.MethodGroups[48][m] = 1;
+    p.Method = 6;
+    p.CountTable[2][6] = 1;  // Stairs, value 2
+    return p;
+  }
+};
+
+TEST_F(SystemFilesTest, FormFileNamesBuildsTheSetAndClearsTheFlags) {
+  systems::ParamsDirty = systems::HasAnalysis = systems::HasSimulation = true;
+  shell::PanelVisible = true;
+  shell::ShowRefMark = false;
+  systems::FormFileNames("LONGERNAME");
+  const std::string dir = systems::WorkDir;
+  EXPECT_EQ(Files.Params, dir + "LONGERNA.DF_");
+  EXPECT_EQ(Files.Columns, dir + "LONGERNA.SG_");
+  EXPECT_EQ(Files.Simulation, dir + "LONGERNA.EM_");
+  EXPECT_EQ(Files.Analysis, dir + "LONGERNA.AN_");
+  EXPECT_FALSE(systems::ParamsDirty || systems::HasAnalysis || systems::HasSimulation);
+  EXPECT_FALSE(shell::PanelVisible);
+  EXPECT_TRUE(shell::ShowRefMark);
+  EXPECT_EQ(systems::GlobalFiles.History, systems::HomeDir + "History.SD_");
+  EXPECT_EQ(systems::GlobalFiles.Stats, systems::HomeDir + "UpDate.SD_");
+  EXPECT_EQ(systems::GlobalFiles.Printer, systems::HomeDir + "PRNS.SD_");
+}
+
+TEST_F(SystemFilesTest, AddBackslash) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "/"}, {"/", "/"}, {"/tmp", "/tmp/"}, {"/tmp/", "/tmp/"}};
+  for (const auto& [in, out] : cases) {
+    std::string s = in;
+    systems::AddBackslash(s);
+    EXPECT_EQ(s, out) << in;
+  }
+}
+
+TEST_F(SystemFilesTest, SaveWithNothingUnsavedWritesNothing) {
+  EXPECT_EQ(systems::SaveParams(), 0);
+  EXPECT_FALSE(Exists("NONAME.DF_"));
+}
+
+TEST_F(SystemFilesTest, SaveAndLoadRoundTrip) {
+  shell::SystemName = "ALPHA";
+  systems::FormFileNames();
+  processing::Params = SampleParams();
+  systems::ParamsDirty = true;
+  ASSERT_EQ(systems::SaveParams(), 0);
+  EXPECT_FALSE(systems::ParamsDirty);
+  ASSERT_EQ(Size("ALPHA.DF_"), 2702u);
+  const std::string bytes = ReadBytes("ALPHA.DF_");
+  EXPECT_EQ(static_cast<std::uint8_t>(bytes[2701]), 6);
+  EXPECT_EQ(static_cast<std::uint8_t>(bytes[2162]), 1);
+
+  processing::Params = {};
+  processing::Active[35] = false;
+  ASSERT_EQ(systems::LoadSystem(), 0);
+  EXPECT_EQ(std::memcmp(&processing::Params, bytes.data(), 2702), 0);
+  EXPECT_TRUE(processing::Active[35]);  // Stairs
+  EXPECT_EQ(processing::ActiveCount(), 1);
+  EXPECT_FALSE(systems::HasAnalysis);
+  EXPECT_FALSE(systems::HasSimulation);
+}
+
+TEST_F(SystemFilesTest, MissingParamsFileFailsSilently) {
+  processing::Params = SampleParams();
+  EXPECT_EQ(systems::LoadSystem(), 2);  // no dialog: the empty key script was not read
+  EXPECT_EQ(processing::Params.Method, 6);
+}
+
+TEST_F(SystemFilesTest, WrongSizeParamsFileIsReadError100) {
+  WriteBytes("NONAME.DF_", "short", 5);
+  processing::Params = SampleParams();
+  Keys("<Enter><Esc>");  // retry once, then give up
+  EXPECT_EQ(systems::LoadSystem(), 100);
+  EXPECT_EQ(shell::LastError, 100);
+  EXPECT_EQ(processing::Params.Method, 6);  // kept as it was
+  EXPECT_EQ(shell::WindowDepth(), 0);
+}
+
+TEST_F(SystemFilesTest, LoadSanitisesIndicesOfADamagedFile) {
+  processing::SystemParams p = SampleParams();
+  p.Method = 200;
+  p.MethodGroups[0][9] = 9;  // method 10, "51", has two parts
+  WriteBytes("NONAME.DF_", &p, sizeof p);
+  ASSERT_EQ(systems::LoadSystem(), 0);
+  EXPECT_EQ(processing::Params.Method, 11);
+  EXPECT_EQ(processing::Params.MethodGroups[0][9], 2);
+}
+
+TEST_F(SystemFilesTest, AnalysisIsLoadedWhenPresent) {
+  processing::SystemParams p = SampleParams();
+  WriteBytes("NONAME.DF_", &p, sizeof p);
+  processing::AnalysisRecord a{};
+  a.AcceptedCount = 1234;
+  WriteBytes("NONAME.AN_", &a, sizeof a);
+  ASSERT_EQ(systems::LoadSystem(), 0);
+  EXPECT_TRUE(systems::HasAnalysis);
+  EXPECT_EQ(processing::Analysis.AcceptedCount, 1234);
+}
+
+TEST_F(SystemFilesTest, FilesWrittenInAnotherCaseAreFound) {
+  processing::SystemParams p = SampleParams();
+  WriteBytes("noname.df_", &p, sizeof p);
+  systems::FormFileNames("NONAME");
+  EXPECT_EQ(Files.Params, systems::WorkDir + "noname.df_");
+  EXPECT_EQ(Files.Columns, systems::WorkDir + "NONAME.SG_");
+  ASSERT_EQ(systems::LoadSystem(), 0);
+  EXPECT_EQ(processing::Params.Method, 6);
+  EXPECT_TRUE(systems::FileExists("NONAME.DF_", systems::WorkDir));
+  EXPECT_FALSE(systems::FileExists("ONAME.DF_", systems::WorkDir));
+}
+
+struct SimulationCase {
+  const char* name;
+  std::uint16_t storedDraws;
+  std::uint8_t storedLast6;
+  bool kept;
+};
+
+TEST_F(SystemFilesTest, StoredSimulationIsCheckedAgainstTheHistory) {
+  const SimulationCase cases[] = {
+      {"same history", 120, 49, true},
+      {"a draw added since", 119, 49, false},
+      {"the last draw changed", 120, 48, false},
+  };
+  for (const SimulationCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    history::DrawCount = 120;
+    history::LastDraw = {1, 2, 3, 4, 5, 49};
+    history::SimulationRecord r{};
+    r.Total = 500;
+    r.Draws = c.storedDraws;
+    const std::uint8_t last[6] = {1, 2, 3, 4, 5, c.storedLast6};
+    std::memcpy(r.LastDraw, last, 6);
+    WriteBytes("NONAME.EM_", &r, sizeof r);
+    systems::FormFileNames();
+    Keys(c.kept ? "" : "<Esc>");  // message 1051 waits for Esc
+    systems::CheckSimulation();
+    EXPECT_EQ(systems::HasSimulation, c.kept);
+    EXPECT_EQ(Exists("NONAME.EM_"), c.kept);
+  }
+}
+
+TEST_F(SystemFilesTest, DeleteSystemFileTakesMissingFilesAsDone) {
+  WriteBytes("NONAME.SG_", "123456", 6);
+  EXPECT_TRUE(systems::DeleteSystemFile(systems::kColumnsFile));
+  EXPECT_FALSE(Exists("NONAME.SG_"));
+  EXPECT_TRUE(systems::DeleteSystemFile(systems::kColumnsFile));
+}
+
+TEST_F(SystemFilesTest, NewSystemGetsDefaultsAndIsUnsaved) {
+  processing::Params = SampleParams();
+  systems::CreateSystem("BETA", 'n');
+  EXPECT_EQ(shell::SystemName, "BETA");
+  EXPECT_EQ(Files.Params, systems::WorkDir + "BETA.DF_");
+  EXPECT_EQ(processing::Params.Method, 11);
+  EXPECT_EQ(processing::ChosenCount(), 0);
+  EXPECT_TRUE(systems::ParamsDirty);
+  EXPECT_FALSE(Exists("BETA.DF_"));
+}
+
+TEST_F(SystemFilesTest, ANameThatExistsIsRefused) {
+  processing::SystemParams p{};
+  WriteBytes("beta.DF_", &p, sizeof p);
+  processing::Params = SampleParams();
+  Keys("<Esc>");  // message 250
+  systems::CreateSystem("BETA", 'n');
+  EXPECT_EQ(shell::SystemName, "NONAME");
+  EXPECT_EQ(processing::Params.Method, 6);
+}
+
+TEST_F(SystemFilesTest, CopyAsksAboutUnsavedChangesThenWritesTheCopy) {
+  shell::SystemName = "ALPHA";
+  systems::FormFileNames();
+  processing::Params = SampleParams();
+  systems::ParamsDirty = true;
+  Keys("<Enter>");  // yes to message 201: ALPHA is saved under its own name first
+  systems::CreateSystem("BETA", 'c');
+  EXPECT_EQ(shell::SystemName, "BETA");
+  ASSERT_TRUE(Exists("ALPHA.DF_"));
+  ASSERT_TRUE(Exists("BETA.DF_"));
+  EXPECT_EQ(ReadBytes("ALPHA.DF_"), ReadBytes("BETA.DF_"));
+  EXPECT_FALSE(systems::ParamsDirty);
+  EXPECT_EQ(Files.Params, systems::WorkDir + "BETA.DF_");
+}
+
+TEST_F(SystemFilesTest, CopyThatFailsKeepsTheOldFileSet) {
+  shell::SystemName = "ALPHA";
+  systems::FormFileNames();
+  processing::Params = SampleParams();
+  systems::ParamsDirty = true;
+  // A directory in the way of the copy's file: not a system, yet nothing can be saved there.
+  std::filesystem::create_directory(Path("BETA.DF_"));
+  Keys("<Esc><Esc>");  // no to message 201; give up on the error of the copy
+  systems::CreateSystem("BETA", 'c');
+  EXPECT_EQ(shell::LastError, 5);
+  EXPECT_EQ(shell::SystemName, "ALPHA");
+  EXPECT_EQ(Files.Params, systems::WorkDir + "ALPHA.DF_");
+  EXPECT_TRUE(systems::ParamsDirty);  // still unsaved, and a save goes to ALPHA
+}
+
+TEST_F(SystemFilesTest, ChangeDirTakesTheFullPathInItsCaseOnDisk) {
+  std::filesystem::create_directories(Path("Data/Lotto"));
+  std::string typed = "DATA/LOTTO";  // the input field upper-cases Latin letters
+  ASSERT_TRUE(systems::SetWorkDir(typed));
+  EXPECT_EQ(systems::WorkDir,
+            platform::Utf8ToCp737(std::filesystem::canonical(Path("Data/Lotto")).string()) + "/");
+  EXPECT_EQ(platform::CurrentDir(), systems::WorkDir);
+  EXPECT_EQ(Files.Params, systems::WorkDir + "NONAME.DF_");
+
+  std::string dir = systems::HomeDir;
+  ASSERT_TRUE(systems::ChangeDir(dir));
+  EXPECT_EQ(dir, systems::HomeDir);
+}
+
+TEST_F(SystemFilesTest, AMissingDirectoryLeavesWorkDirAsItWas) {
+  const std::string before = systems::WorkDir;
+  Keys("<Esc>");  // path not found: give up
+  EXPECT_FALSE(systems::SetWorkDir("/NO/SUCH/DIRECTORY"));
+  EXPECT_EQ(shell::LastError, 3);
+  EXPECT_EQ(systems::WorkDir, before);
+  EXPECT_FALSE(systems::SetWorkDir(""));
+}
+
+TEST_F(SystemFilesTest, PathBoxEscChangesNothing) {
+  const std::string before = systems::WorkDir;
+  Keys("<Esc>");
+  systems::NameEntryBox(3, 9, 'p');
+  EXPECT_EQ(systems::WorkDir, before);
+  EXPECT_EQ(shell::WindowDepth(), 0);
+}
+
+TEST_F(SystemFilesTest, NameBoxCreatesANewSystem) {
+  Keys("gamma<Enter>");
+  systems::NameEntryBox(3, 5, 'n');
+  EXPECT_EQ(shell::SystemName, "GAMMA");
+  EXPECT_EQ(shell::WindowDepth(), 0);
+}
+
+TEST_F(SystemFilesTest, DeletingTheWholeNameErasesEveryFileAndSwitchesToNoname) {
+  shell::SystemName = "ALPHA";
+  systems::FormFileNames();
+  processing::SystemParams p = SampleParams();
+  for (const char* ext : {".DF_", ".SG_", ".AN_"}) WriteBytes(std::string("ALPHA") + ext, &p, 6);
+  WriteBytes("ALPHA.DF_", &p, sizeof p);
+  processing::SystemParams noname{};
+  noname.Method = 3;
+  WriteBytes("NONAME.DF_", &noname, sizeof noname);
+  Keys("<Down><Up><Down><Enter><Enter>");  // item 2, yes to message 200
+  systems::DeleteBox(3, 6);
+  for (const char* ext : {".DF_", ".SG_", ".AN_", ".EM_"})
+    EXPECT_FALSE(Exists(std::string("ALPHA") + ext)) << ext;
+  EXPECT_EQ(shell::SystemName, "NONAME");
+  EXPECT_EQ(processing::Params.Method, 3);
+  EXPECT_EQ(shell::WindowDepth(), 0);
+}
+
+TEST_F(SystemFilesTest, DeletingOnlyTheColumns) {
+  WriteBytes("NONAME.SG_", "123456", 6);
+  WriteBytes("NONAME.DF_", "x", 1);
+  Keys("<Enter><Enter>");  // item 1, yes to message 9
+  systems::DeleteBox(3, 6);
+  EXPECT_FALSE(Exists("NONAME.SG_"));
+  EXPECT_TRUE(Exists("NONAME.DF_"));
+  // Without a columns file the erase is reported (error 2) and can be given up.
+  Keys("<Enter><Enter><Esc>");
+  systems::DeleteBox(3, 6);
+  EXPECT_EQ(shell::LastError, 2);
+}
+
+TEST_F(SystemFilesTest, EmergencySaveWritesUnsavedParameters) {
+  processing::Params = SampleParams();
+  systems::EmergencySaveParams();  // nothing unsaved
+  EXPECT_FALSE(Exists("NONAME.DF_"));
+  systems::ParamsDirty = true;
+  systems::EmergencySaveParams();
+  ASSERT_TRUE(Exists("NONAME.DF_"));
+  EXPECT_EQ(Size("NONAME.DF_"), 2702u);
+}
+
+}  // namespace
+}  // namespace systems_test
