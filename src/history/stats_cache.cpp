@@ -7,6 +7,7 @@
 
 #include "platform/cp737.h"
 #include "platform/files.h"
+#include "processing/conditions.h"
 #include "shell/menu_bar.h"
 #include "shell/messages.h"
 #include "shell/text_writer.h"
@@ -101,170 +102,6 @@ Word* Cell(Cache& s, int condition, int valueIndex, int half) {
   return base + (half - 1) * slot.values * slot.columns + row * slot.columns + (slot.column - 1);
 }
 
-// ---- The value index of every condition for one draw. ------------------------------
-
-// Weight of a group holding c of the six numbers.
-constexpr int kWeight[7] = {0, 1, 3, 7, 15, 31, 63};
-
-// Pattern number (1..11) of a group code and of a run code; 0 where no pattern has it.
-constexpr std::array<int, 64> kGroupPattern = [] {
-  std::array<int, 64> t{};
-  const int codes[11] = {6, 7, 8, 9, 10, 11, 14, 17, 18, 32, 63};
-  for (int p = 0; p < 11; ++p) t[codes[p]] = p + 1;
-  return t;
-}();
-constexpr std::array<int, 64> kRunPattern = [] {
-  std::array<int, 64> t{};
-  const int codes[11] = {0, 3, 6, 9, 7, 10, 14, 15, 18, 31, 63};
-  for (int p = 0; p < 11; ++p) t[codes[p]] = p + 1;
-  return t;
-}();
-
-enum Partition {
-  Sixteens,
-  Twelves,
-  Tens,
-  Eights,
-  SevensRow,
-  SevensColumn,
-  Sixes,
-  Coded,
-  Fives,
-  Endings,
-  kPartitions
-};
-
-// groupOf[partition][n]: the group (0-based) of number n in that partition.
-constexpr auto kGroupOf = [] {
-  std::array<std::array<std::uint8_t, 50>, kPartitions> g{};
-  for (int n = 1; n <= 49; ++n) {
-    g[Sixteens][n] = n <= 16 ? 0 : n <= 32 ? 1 : 2;
-    g[Twelves][n] = n <= 12 ? 0 : n <= 24 ? 1 : n <= 36 ? 2 : 3;
-    g[Tens][n] = n <= 40 ? (n - 1) / 10 : 4;
-    g[Eights][n] = n <= 40 ? (n - 1) / 8 : 5;
-    g[SevensRow][n] = (n - 1) / 7;
-    g[SevensColumn][n] = (n - 1) % 7;
-    g[Sixes][n] = n <= 42 ? (n - 1) / 6 : 7;
-    g[Coded][n] = (n - 1) % 9;
-    g[Fives][n] = (n - 1) / 5;
-    g[Endings][n] = n % 10;
-  }
-  return g;
-}();
-
-int GroupPattern(const std::uint8_t* n, Partition p) {
-  int counts[10] = {};
-  for (int k = 0; k < 6; ++k) ++counts[kGroupOf[p][n[k]]];
-  int code = 0;
-  for (int c : counts) code += kWeight[c];
-  return kGroupPattern[code];
-}
-
-// The class-size pattern of six values (DelayGroups, AppearanceGroups).
-int EqualValuePattern(const std::uint16_t* x) {
-  bool taken[6] = {};
-  int code = 0;
-  for (int j = 0; j < 6; ++j) {
-    int count = 0;
-    for (int m = 0; m < 6; ++m)
-      if (!taken[m] && x[m] == x[j]) {
-        taken[m] = true;
-        ++count;
-      }
-    code += kWeight[count];
-  }
-  return kGroupPattern[code];
-}
-
-constexpr auto MembershipTable(std::initializer_list<std::pair<int, int>> ranges) {
-  std::array<bool, 50> t{};
-  for (auto [a, b] : ranges)
-    for (int n = a; n <= b; ++n) t[n] = true;
-  return t;
-}
-constexpr auto kSmall = MembershipTable({{1, 24}});
-constexpr auto kPerimeter = MembershipTable({{1, 11}, {20, 21}, {30, 31}, {40, 49}});
-constexpr auto kLeftEdge = MembershipTable({{1, 5}, {11, 15}, {21, 25}, {31, 35}, {41, 45}});
-constexpr auto kPyramid = MembershipTable({{5, 5}, {14, 16}, {23, 27}, {32, 38}, {41, 49}});
-constexpr auto kStairs = MembershipTable({{1, 2},
-                                          {5, 6},
-                                          {9, 10},
-                                          {12, 13},
-                                          {16, 17},
-                                          {20, 20},
-                                          {23, 24},
-                                          {27, 28},
-                                          {31, 32},
-                                          {34, 35},
-                                          {38, 39},
-                                          {42, 42},
-                                          {45, 46},
-                                          {49, 49}});
-
-int CountIn(const std::uint8_t* n, const std::array<bool, 50>& set) {
-  int c = 0;
-  for (int k = 0; k < 6; ++k) c += set[n[k]];
-  return c;
-}
-
-constexpr int kPairs[15][2] = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {1, 2}, {1, 3}, {1, 4},
-                               {1, 5}, {2, 3}, {2, 4}, {2, 5}, {3, 4}, {3, 5}, {4, 5}};
-
-// Value indices of conditions 1..51 (52 and 53 need the per-number statistics) for the
-// draw n against the previous draw p (nullptr: none; 25..30 and 40 are then left 0).
-void DrawValues(const std::uint8_t* n, const std::uint8_t* p, int v[54]) {
-  for (int k = 0; k < 6; ++k) v[1 + k] = n[k] - k;
-  for (int q = 0; q < 15; ++q) {
-    int i = kPairs[q][0], j = kPairs[q][1];
-    v[7 + q] = n[j] - n[i] - (j - i) + 1;
-  }
-  v[22] = n[0] + n[1] + n[2] - 5;
-  v[23] = n[3] + n[4] + n[5] - 14;
-  v[24] = v[22] + 5 + v[23] + 14 - 20;
-  for (int k = 0; k < 6; ++k) v[25 + k] = p ? p[k] - n[k] + 44 : 0;
-  v[31] = CountIn(n, kSmall);
-  v[32] = CountIn(n, kPerimeter);
-  v[33] = CountIn(n, kLeftEdge);
-  v[34] = CountIn(n, kPyramid);
-  v[35] = CountIn(n, kStairs);
-  int odd = 0, alternations = 0;
-  for (int k = 0; k < 6; ++k) odd += n[k] & 1;
-  for (int k = 0; k < 5; ++k) alternations += (n[k] + n[k + 1]) & 1;
-  v[36] = odd;
-  v[37] = alternations;
-  v[38] = ((n[0] & n[5] & 1) != 0) + ((n[1] & n[4] & 1) != 0) + ((n[2] & n[3] & 1) != 0);
-  int sym50 = 0;
-  for (int i = 0; i < 6; ++i)
-    for (int j = i + 1; j < 6; ++j) sym50 += n[i] + n[j] == 50;
-  v[39] = sym50;
-  int repeats = 0;
-  if (p)
-    for (int k = 0; k < 6; ++k)
-      for (int m = 0; m < 6; ++m) repeats += n[k] == p[m];
-  v[40] = repeats;
-  int runCode = 0, run = 1;
-  for (int k = 1; k <= 6; ++k) {
-    if (k < 6 && n[k] == n[k - 1] + 1) {
-      ++run;
-    } else {
-      if (run > 1) runCode += kWeight[run];
-      run = 1;
-    }
-  }
-  v[41] = kRunPattern[runCode];
-  static constexpr int kSixteensIndex[12] = {0, 0, 0, 0, 1, 0, 2, 3, 4, 5, 6, 7};
-  v[42] = kSixteensIndex[GroupPattern(n, Sixteens)];
-  v[43] = GroupPattern(n, Twelves) - 2;
-  v[44] = GroupPattern(n, Tens) - 1;
-  v[45] = GroupPattern(n, Eights);
-  v[46] = GroupPattern(n, SevensRow);
-  v[47] = GroupPattern(n, SevensColumn);
-  v[48] = GroupPattern(n, Sixes);
-  v[49] = GroupPattern(n, Coded);
-  v[50] = GroupPattern(n, Fives);
-  v[51] = GroupPattern(n, Endings);
-}
-
 void Count(StatsCache& s, int condition, int valueIndex) {
   std::uint16_t* a = Cell<StatsCache, std::uint16_t>(s, condition, valueIndex, kAppearances);
   std::uint16_t* d = Cell<StatsCache, std::uint16_t>(s, condition, valueIndex, kDelays);
@@ -319,22 +156,23 @@ std::uint16_t NumberStat(const StatsCache& s, int number, int half) {
 bool AddDrawToStats(StatsCache& s, const DrawRecord& draw, const DrawRecord* previous) {
   if (!IsValidDraw(draw)) return false;
   const std::uint8_t* n = draw.numbers;
-  const std::uint8_t* p = previous ? previous->numbers : nullptr;
-  DelayStep(s, p != nullptr);
-  int v[54] = {};
-  DrawValues(n, p, v);
-  for (int c = 1; c <= 51; ++c) {
-    if (p == nullptr && ((c >= 25 && c <= 30) || c == 40)) continue;
-    Count(s, c, v[c]);
-  }
-  std::uint16_t delays[6], appearances[6];
+  const bool hasPrevious = previous != nullptr;
+  DelayStep(s, hasPrevious);
+  // The values of DelayGroups and AppearanceGroups: the delays of the numbers just before
+  // this draw resets them (already raised for it), the appearance counts after it.
+  processing::ConditionContext context;
+  if (hasPrevious) std::copy(previous->numbers, previous->numbers + 6, context.reference);
+  for (int x = 1; x <= 49; ++x) context.delay[x] = s.NumberStats[x - 1][1];
   for (int k = 0; k < 6; ++k) {
-    delays[k] = s.NumberStats[n[k] - 1][1];
     s.NumberStats[n[k] - 1][1] = 0;
+    ++s.NumberStats[n[k] - 1][0];
   }
-  for (int k = 0; k < 6; ++k) appearances[k] = ++s.NumberStats[n[k] - 1][0];
-  Count(s, 52, EqualValuePattern(delays));
-  Count(s, 53, EqualValuePattern(appearances));
+  for (int x = 1; x <= 49; ++x) context.appearances[x] = s.NumberStats[x - 1][0];
+  for (int c = 1; c <= 53; ++c) {
+    // Neighbours and repeats compare with the previous draw: the first draw has none.
+    if (!hasPrevious && ((c >= 25 && c <= 30) || c == 40)) continue;
+    Count(s, c, processing::ConditionValue(c, n, context));
+  }
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "history_test_support.h"
+#include "processing/conditions.h"
 #include "systems/system_files.h"
 
 using history::DrawRecord;
@@ -31,13 +32,6 @@ bool SameBytes(const StatsCache& a, const StatsCache& b) {
 
 bool NeedsPrevious(int c) {
   return (c >= 25 && c <= 30) || c == 40;
-}
-
-// The value index a single draw gives each condition, read back from its appearances.
-int ValueOf(const StatsCache& s, int c) {
-  for (int v = history::FirstValueIndex(c); v <= history::LastValueIndex(c); ++v)
-    if (history::ConditionStat(s, c, v, A) == 1) return v;
-  return -1;
 }
 
 TEST(StatsCacheValues, KnownDraws) {
@@ -211,6 +205,28 @@ TEST(StatsCacheReaders, RangesAndTableColumns) {
   EXPECT_EQ(history::ConditionStat(s, 1, 0, A), 0);
   EXPECT_EQ(history::ConditionStat(s, 1, 1, 3), 0);
   EXPECT_EQ(history::NumberStat(s, 50, A), 0);
+}
+
+// Every condition's counters sit where the tables of the same shape put its allowed flag:
+// the cache and the condition catalogue agree on table, column and value range.
+TEST(StatsCacheReaders, AgreeWithTheConditionCatalogue) {
+  const std::size_t tableOffset[processing::kFlagTableCount] = {0,    1036, 2076, 4164, 7860, 8212,
+                                                                8332, 8368, 8396, 8592, 8616};
+  for (int c = 1; c <= 53; ++c) {
+    ASSERT_EQ(history::FirstValueIndex(c), processing::FirstValueIndex(c)) << c;
+    ASSERT_EQ(history::LastValueIndex(c), processing::LastValueIndex(c)) << c;
+    const auto& layout = processing::TableLayout(processing::Layout(c).table);
+    const std::size_t halfBytes =
+        std::size_t(layout.lastIndex - layout.firstIndex + 1) * layout.columns * 2;
+    for (int v = processing::FirstValueIndex(c); v <= processing::LastValueIndex(c); ++v)
+      for (int h = 1; h <= 2; ++h) {
+        StatsCache s{};
+        std::size_t at = tableOffset[static_cast<int>(processing::Layout(c).table)] +
+                         (h - 1) * halfBytes + processing::TableElement(c, v) * 2;
+        reinterpret_cast<unsigned char*>(&s)[at] = 1;
+        ASSERT_EQ(history::ConditionStat(s, c, v, h), 1) << c << " " << v << " " << h;
+      }
+  }
 }
 
 // The cache file: a missing or wrongly sized one is rebuilt, an existing one is trusted,

@@ -1,0 +1,433 @@
+#include "history/history_editor.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "history/draw_history.h"
+#include "history/stats_cache.h"
+#include "platform/cp737.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/speaker.h"
+#include "shell/colours.h"
+#include "shell/input_field.h"
+#include "shell/menu_bar.h"
+#include "shell/messages.h"
+#include "shell/text_writer.h"
+#include "shell/window_stack.h"
+#include "systems/system_files.h"
+
+namespace history {
+
+namespace {
+
+using shell::Attr;
+
+constexpr int kX = 5, kY = 3;  // origin of the list window
+constexpr int kRows = 18;
+
+constexpr std::uint8_t kScanF1 = 59, kScanF2 = 60, kScanF3 = 61, kScanF4 = 62, kScanAltX = 45,
+                       kScanHome = 71, kScanUp = 72, kScanPgUp = 73, kScanLeft = 75,
+                       kScanRight = 77, kScanEnd = 79, kScanDown = 80, kScanPgDn = 81,
+                       kScanCtrlPgDn = 118, kScanCtrlPgUp = 132;
+constexpr std::uint8_t kEsc = 27;
+
+// Column offsets of the nine fields of a draw line (numbers 1..6, day, month, year).
+constexpr int kFieldOffset[9] = {11, 14, 17, 20, 23, 26, 33, 36, 39};
+
+void Beep() {
+  platform::Sound(800);
+  platform::NoSound();
+}
+
+std::string RightAligned(long value, int width) {
+  std::string s = std::to_string(value);
+  if (static_cast<int>(s.size()) < width) s.insert(0, width - s.size(), ' ');
+  return s;
+}
+
+struct LineColours {
+  std::uint8_t number, values, slash;
+};
+
+LineColours ColoursOf(int style) {
+  switch (style) {
+    case 1:
+      return {Attr(shell::Blue, shell::LightCyan), Attr(shell::Blue, shell::Yellow),
+              Attr(shell::Blue, shell::LightGray)};
+    case 3:
+      return {Attr(shell::Red, shell::LightGreen), Attr(shell::Red, shell::Yellow),
+              Attr(shell::Red, shell::LightGray)};
+    default:
+      return {Attr(shell::LightGray, shell::Magenta), Attr(shell::LightGray, shell::Black),
+              Attr(shell::LightGray, shell::Red)};
+  }
+}
+
+// The text of field f (0..8) of a record, as the line shows it.
+std::string FieldText(const DrawRecord& d, int f) {
+  if (f < 6) return RightAligned(d.numbers[f], 2);
+  if (f == 6) return RightAligned(d.day, 2);
+  if (f == 7) return RightAligned(d.month, 2);
+  return RightAligned(d.year + kYearBase, 4);
+}
+
+// One draw on one screen line: style 1 cursor line, 2 ordinary line, 3 entry box line.
+void DrawLine(int x, int y, int style, const DrawRecord& d, long drawNumber) {
+  const LineColours c = ColoursOf(style);
+  shell::WriteAt(x + 1, y, c.values, " ");
+  shell::WriteAt(x + 2, y, c.number, RightAligned(drawNumber, 4));
+  shell::WriteAt(x + 6, y, c.values, "     ");
+  for (int k = 0; k < 6; ++k)
+    shell::WriteAt(x + kFieldOffset[k], y, c.values, FieldText(d, k) + " ");
+  shell::WriteAt(x + 29, y, c.values, "    ");
+  shell::WriteAt(x + 33, y, c.values, FieldText(d, 6));
+  shell::WriteAt(x + 35, y, c.slash, "/");
+  shell::WriteAt(x + 36, y, c.values, FieldText(d, 7));
+  shell::WriteAt(x + 38, y, c.slash, "/");
+  shell::WriteAt(x + 39, y, c.values, FieldText(d, 8));
+  shell::WriteAt(x + 43, y, c.values, " ");
+}
+
+bool AllBytesSet(const DrawRecord& d) {
+  const auto* b = reinterpret_cast<const std::uint8_t*>(&d);
+  return std::all_of(b, b + sizeof d, [](std::uint8_t v) { return v != 0; });
+}
+
+bool NumbersDistinct(const DrawRecord& d) {
+  for (int i = 0; i < 6; ++i)
+    for (int j = i + 1; j < 6; ++j)
+      if (d.numbers[i] == d.numbers[j]) return false;
+  return true;
+}
+
+// Closes the history and makes it read-only again, also when the program ends while the
+// editor is open.
+struct OpenHistory {
+  platform::FileHandle file;
+  std::string path;
+  // On the way out of an ending program no dialog may be asked.
+  ~OpenHistory() { Close(false); }
+  void Close(bool withRetry = true) {
+    if (file.IsOpen() && withRetry) shell::Retry([&] { return platform::CloseFile(file); });
+    if (file.IsOpen()) platform::CloseFile(file);
+    if (!path.empty()) platform::SetReadOnly(path, true);
+    path.clear();
+  }
+};
+
+class Editor {
+ public:
+  explicit Editor(platform::FileHandle& f) : file_(f) {}
+  void Run();
+
+ private:
+  bool Load(int mode, std::uint32_t a, std::uint32_t b);
+  void Shift(bool top);
+  bool Empty(int row) const { return page_[row].numbers[0] == 0; }
+  int ScreenRow(int row) const { return kY + row; }
+  void DrawRow(int row, int style) {
+    if (!Empty(row)) DrawLine(kX, ScreenRow(row), style, page_[row], first_ + row);
+  }
+  void DrawRows(int from, int to) {
+    for (int r = from; r <= to; ++r) DrawRow(r, r == cursor_ ? 1 : 2);
+  }
+  void MoveTo(int row) {
+    DrawRow(cursor_, 2);
+    cursor_ = row;
+    DrawRow(cursor_, 1);
+  }
+  bool WriteDraw(std::uint32_t index, DrawRecord& d);
+  bool EntryBox(DrawRecord& d, std::uint32_t index, bool isNew);
+  void Correct();
+  void Append();
+  std::uint32_t CountRecords() {
+    std::uint32_t n = 0;
+    shell::Retry([&] { return RecordCount(file_, n); });
+    return n;
+  }
+
+  platform::FileHandle& file_;
+  DrawRecord page_[kRows + 1]{};  // rows 1..18
+  std::uint32_t total_ = 0, first_ = 0, last_ = 0;
+  int cursor_ = 1;
+};
+
+enum LoadMode { kAll, kHome, kEnd };
+
+bool Editor::Load(int mode, std::uint32_t a, std::uint32_t b) {
+  if (a != b || total_ == 1) std::memset(page_, 0, sizeof page_);
+  if (b < a || b >= total_) return true;
+  std::uint32_t count = std::min<std::uint32_t>(b - a + 1, kRows);
+  DrawRecord* target = mode == kEnd ? &page_[kRows] : &page_[1];
+  if (mode == kEnd) count = 1;
+  int rc = shell::Retry([&] {
+    int r = platform::SeekTo(file_, std::uint64_t(a) * kDrawRecordSize);
+    return r != 0 ? r : platform::ReadBytes(file_, target, count * kDrawRecordSize);
+  });
+  return rc == 0;
+}
+
+void Editor::Shift(bool top) {
+  if (top)
+    for (int r = 1; r < kRows; ++r) page_[r] = page_[r + 1];
+  else
+    for (int r = kRows; r > 1; --r) page_[r] = page_[r - 1];
+}
+
+bool Editor::WriteDraw(std::uint32_t index, DrawRecord& d) {
+  SortNumbers(d);
+  return shell::Retry([&] { return WriteDrawAt(file_, index, d); }) == 0;
+}
+
+bool Editor::EntryBox(DrawRecord& d, std::uint32_t index, bool isNew) {
+  const int bx = kX - 3;
+  const int cursorRow = ScreenRow(cursor_);
+  const int by = cursorRow < 14 ? cursorRow + 2 : cursorRow - 7;
+  if (shell::OpenBox(bx, by, bx + 44, by + 4, Attr(shell::Red, shell::LightGray)) != 1)
+    return false;
+  std::string_view title = isNew ? "Εισαγωγή Νέας Στήλης"_cp : "Τροποποίηση Στήλης"_cp;
+  shell::WriteAt(bx + 1, by, Attr(shell::Red, shell::LightGray), "[");
+  shell::WriteAt(bx + 2, by, Attr(shell::Red, shell::White), title);
+  shell::WriteAt(bx + 2 + static_cast<int>(title.size()), by, Attr(shell::Red, shell::LightGray),
+                 "]");
+  if (isNew) std::memset(&d, 0, sizeof d);
+  DrawLine(bx, by + 2, 3, d, long(index) + 1);
+
+  const std::uint8_t selected = Attr(shell::Red, shell::LightGray);
+  const std::uint8_t hidden = Attr(shell::Red, shell::Red);
+  auto mark = [&](int f, std::uint8_t attr) {
+    shell::WriteAt(bx + kFieldOffset[f] + 1, by + 1, attr, "\x1F");
+    shell::WriteAt(bx + kFieldOffset[f] + 1, by + 3, attr, "\x1E");
+  };
+  auto* bytes = reinterpret_cast<std::uint8_t*>(&d);
+  int field = 0;
+  bool save = false, done = false;
+  mark(field, selected);
+  while (!done) {
+    std::uint8_t key = platform::ReadKey();
+    if (key == 0) {
+      std::uint8_t scan = platform::ReadKey();
+      if (scan == kScanRight || scan == kScanLeft) {
+        mark(field, hidden);
+        field = scan == kScanRight ? (field + 1) % 9 : (field + 8) % 9;
+        mark(field, selected);
+      } else if (scan == kScanF2) {
+        if (!AllBytesSet(d)) continue;
+        // A draw repeats no number: the statistics count six different ones.
+        if (!NumbersDistinct(d)) {
+          Beep();
+          continue;
+        }
+        if (shell::ShowMessage(100) == 1) save = done = true;
+      } else if (scan == kScanF1 || scan == kScanAltX) {
+        shell::HandleCommonKey(scan, 0, 0);
+      }
+    } else if (key == kEsc) {
+      done = true;
+    } else if (key >= '0' && key <= '9') {
+      const int x = bx + kFieldOffset[field];
+      const int width = field == 8 ? 4 : 2;
+      mark(field, static_cast<std::uint8_t>(selected + shell::kBlink));
+      shell::SetTextAttr(Attr(shell::Red, shell::Yellow));
+      std::string text = shell::ReadField(x, by + 2, width, key, 'L');
+      long value = 0;
+      for (char c : text) value = c >= '0' && c <= '9' ? value * 10 + (c - '0') : value;
+      const long low = field < 6 ? 1 : field == 8 ? kYearBase + 1 : 1;
+      const long high = field < 6 ? 49 : field == 6 ? 31 : field == 7 ? 12 : kYearBase + 255;
+      if (value >= low && value <= high)
+        bytes[field] = static_cast<std::uint8_t>(field == 8 ? value - kYearBase : value);
+      else
+        Beep();
+      shell::WriteAt(x, by + 2, Attr(shell::Red, shell::Yellow), FieldText(d, field));
+      mark(field, selected);
+    }
+  }
+  bool saved = false;
+  if (save && WriteDraw(index, d)) {
+    HistoryChange = isNew && HistoryChange == 0 ? 1 : 255;
+    saved = true;
+  }
+  shell::PopWindow(0);
+  return saved;
+}
+
+void Editor::Correct() {
+  if (Empty(cursor_)) {
+    Beep();
+    return;
+  }
+  DrawRecord copy = page_[cursor_];
+  const std::uint32_t index = first_ + cursor_ - 1;
+  if (!EntryBox(copy, index, false)) return;
+  SortNumbers(copy);
+  page_[cursor_] = copy;
+  DrawRow(cursor_, 1);
+  bool differs = !std::equal(copy.numbers, copy.numbers + 6, LastDraw.begin());
+  if (differs && first_ + cursor_ == total_) {
+    std::copy(copy.numbers, copy.numbers + 6, LastDraw.begin());
+    systems::DropSimulation();
+  }
+}
+
+void Editor::Append() {
+  // The draw count is 16-bit: a full history takes no further draw.
+  if (total_ >= kMaxDraws) {
+    Beep();
+    return;
+  }
+  DrawRecord d{};
+  if (!EntryBox(d, total_, true)) return;
+  SortNumbers(d);
+  total_ = CountRecords();
+  if (total_ >= 2 && last_ == total_ - 2) {
+    int row;
+    if (last_ - first_ == kRows - 1) {
+      Shift(true);
+      ++first_;
+      ++last_;
+      row = kRows;
+    } else {
+      row = static_cast<int>(last_ - first_) + 2;
+      last_ = total_ - 1;
+    }
+    page_[row] = d;
+    cursor_ = row;
+    DrawRows(1, kRows);
+  } else if (total_ == 1) {
+    // The history was empty: the new draw is the whole page.
+    first_ = last_ = 0;
+    page_[1] = d;
+    cursor_ = 1;
+    DrawRows(1, 1);
+  }
+  std::copy(d.numbers, d.numbers + 6, LastDraw.begin());
+  ++DrawCount;
+  systems::DropSimulation();
+}
+
+void Editor::Run() {
+  total_ = CountRecords();
+  const std::uint32_t r = std::min<std::uint32_t>(total_, kRows);
+  last_ = total_ == 0 ? 0 : total_ - 1;
+  first_ = total_ - r;
+  if (!Load(kAll, first_, total_ == 0 ? 0 : last_)) return;
+  cursor_ = r == 0 ? 1 : static_cast<int>(r);
+  DrawRows(1, static_cast<int>(r));
+
+  for (;;) {
+    shell::ScrollMarks(1, static_cast<std::int32_t>(total_), static_cast<std::int32_t>(first_ + 1),
+                       static_cast<std::int32_t>(last_ + 1), shell::LightGray, shell::Red,
+                       shell::White, kX + 44, kY + 19);
+    std::uint8_t key = platform::ReadKey();
+    if (key == kEsc) return;
+    if (key != 0) continue;
+    const std::uint8_t scan = platform::ReadKey();
+    const bool moreBelow = total_ > 0 && last_ < total_ - 1;
+    switch (scan) {
+      case kScanDown:
+        if (!moreBelow && cursor_ >= kRows) {
+          Beep();
+        } else if (cursor_ < kRows) {
+          if (!Empty(cursor_ + 1)) MoveTo(cursor_ + 1);
+        } else {
+          ++first_;
+          ++last_;
+          Shift(true);
+          if (!Load(kEnd, last_, last_)) return;
+          DrawRows(1, kRows);
+        }
+        break;
+      case kScanUp:
+        if (cursor_ > 1) {
+          MoveTo(cursor_ - 1);
+        } else if (first_ > 0) {
+          --first_;
+          --last_;
+          Shift(false);
+          if (!Load(kHome, first_, first_)) return;
+          DrawRows(1, kRows);
+        } else {
+          Beep();
+        }
+        break;
+      case kScanPgDn:
+      case kScanCtrlPgDn:
+        if (!moreBelow) {
+          Beep();
+        } else {
+          const std::uint32_t room = total_ - 1 - last_;
+          const std::uint32_t k =
+              scan == kScanCtrlPgDn ? room : std::min<std::uint32_t>(kRows, room);
+          first_ += k;
+          last_ += k;
+          if (!Load(kAll, first_, last_)) return;
+          cursor_ = kRows;
+          DrawRows(1, kRows);
+        }
+        break;
+      case kScanPgUp:
+      case kScanCtrlPgUp:
+        if (first_ == 0) {
+          Beep();
+        } else {
+          const std::uint32_t k =
+              scan == kScanCtrlPgUp ? first_ : std::min<std::uint32_t>(kRows, first_);
+          first_ -= k;
+          last_ -= k;
+          if (!Load(kAll, first_, last_)) return;
+          cursor_ = 1;
+          DrawRows(1, kRows);
+        }
+        break;
+      case kScanHome:
+        if (cursor_ > 1) MoveTo(1);
+        break;
+      case kScanEnd:
+        if (cursor_ < kRows) {
+          int row = kRows;
+          while (row > 1 && Empty(row)) --row;
+          MoveTo(row);
+        }
+        break;
+      case kScanF3:
+        Correct();
+        break;
+      case kScanF4:
+        Append();
+        break;
+      case kScanF1:
+      case kScanAltX:
+        shell::HandleCommonKey(scan, 0, 0);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+void WinningColumnsEditor() {
+  HistoryChange = 0;
+  OpenHistory h;
+  const std::string path = HistoryFilePath();
+  platform::SetReadOnly(path, false);
+  h.path = path;
+  int rc =
+      shell::Retry([&] { return platform::OpenFile(h.file, path, platform::OpenMode::ReadWrite); });
+  if (rc != 0) {
+    h.Close();
+    HistoryFailure(HistoryStep::Open, rc);
+  }
+  if (shell::OpenBox(kX, kY, kX + 44, kY + 19, Attr(shell::LightGray, shell::White)) == 1) {
+    Editor editor(h.file);
+    editor.Run();
+    shell::PopWindow(0);
+  }
+  h.Close();
+  if (HistoryChange != 0) UpdateStatistics(HistoryChange);
+}
+
+}  // namespace history
