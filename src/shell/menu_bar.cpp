@@ -12,6 +12,7 @@
 #include "printing/print_menu.h"
 #include "processing/conditions_menu.h"
 #include "processing/methods_menu.h"
+#include "processing/params.h"
 #include "processing/processing_menu.h"
 #include "shell/colours.h"
 #include "shell/messages.h"
@@ -137,9 +138,6 @@ void InstallCrashScreen() {
   platform::SetCrashScreen(text);
 }
 
-// Placeholder until the parameter record is published.
-void ResetParamsToDefaults() {}
-
 void CommonTail() {
   CursorOn();
   while (WindowDepth() > 0) PopWindow(0);
@@ -172,7 +170,7 @@ void MenuLoop() {
   history::StartupChecks();
   DrawMenuBar(0);
   systems::FormFileNames();
-  if (systems::LoadSystem() != 0) ResetParamsToDefaults();
+  if (systems::LoadSystem() != 0) processing::ResetParams(processing::ResetPart::All);
   DrawStatusLine();
   bar.barActive = false;
   bar.currentMenu = 1;

@@ -2,7 +2,11 @@
 
 #include <string>
 
+#include "history/simulation_record.h"
 #include "platform/cp737.h"
+#include "processing/methods.h"
+#include "processing/params.h"
+#include "processing/patterns.h"
 #include "shell/colours.h"
 #include "shell/menu_bar.h"
 #include "shell/text_writer.h"
@@ -18,24 +22,24 @@ namespace {
 constexpr int kStatusRow = 24;
 const TextWindow* panelWindow = nullptr;  // the panel's saved area while it is shown
 
-// Placeholders until the parameter record is published.
 const std::uint8_t* CurrentChosen() {
-  static const std::uint8_t none[49] = {};
-  return none;
+  return processing::Params.Chosen;
 }
-int ActiveConditions() {
-  return 0;
-}
-int ChosenColumns(int) {
-  return 0;
+
+// The columns the current method develops. Full development depends on the count alone,
+// so that the figure follows the numbers editor's working marks as they change.
+std::int32_t DevelopedColumns(int chosenCount) {
+  const int method = processing::Params.Method;
+  if (method == processing::kFullDevelopment) return processing::Binomial(chosenCount, 6);
+  return processing::ColumnTotal(method);
 }
 }  // namespace
 
 std::string CurrentPatternName() {
-  return "6";
+  return std::string(processing::PatternName(processing::Params.Method));
 }
 std::uint32_t SimulatedColumns() {
-  return 0;
+  return history::SimulatedColumnCount();
 }
 
 void DrawStatusLine(const std::uint8_t chosen[49]) {
@@ -58,10 +62,10 @@ void DrawStatusLine(const std::uint8_t chosen[49]) {
   put(label, "  M");
   put(value, CurrentPatternName());
   put(label, "  O");
-  put(value, std::to_string(ActiveConditions()));
+  put(value, std::to_string(processing::ActiveCount()));
   if (count > 6) {
     put(label, "  Σ"_cp);
-    put(value, std::to_string(ChosenColumns(count)));
+    put(value, std::to_string(DevelopedColumns(count)));
   }
   put(value, " │"_cp);
   if (systems::HasSimulation) {
