@@ -87,17 +87,17 @@ TEST_F(StatListTest, ValueLabels) {
     const char* label;
   };
   const Case cases[] = {
-      {3, 2, 0, " Κανένα "},   {3, 1, 3, "   Τρία "},   {5, 1, 0, "  Καμία "},
-      {5, 1, 4, "Τέσσερις"},   {6, 3, 4, "Τέσσερα "},   {6, 1, 6, "    Εξι "},
-      {7, 1, 1, "    222 "},   {7, 1, 2, "    321 "},   {7, 1, 7, "      6 "},
-      {9, 1, 1, "   2211 "},   {9, 1, 3, "   3111 "},   {10, 1, 1, "  21111 "},
-      {10, 1, 10, "      6 "}, {10, 2, 1, " 111111 "},  {10, 3, 10, "     51 "},
-      {11, 8, 1, " 111111 "},  {11, 4, 11, "      6 "}, {44, 1, 1, "     1  "},
-      {44, 6, 44, "    49  "}, {44, 18, 1, "     3  "},  // Dist36: the pair 3&6
-      {44, 7, 1, "     1  "},  {44, 11, 44, "    48  "},  // Dist16: the pair 1&6
-      {49, 0, 7, "     7  "},  {87, 1, 1, "   -43  "},   // Neighbour1
-      {87, 6, 44, "     0  "}, {87, 6, 87, "    43  "}, {130, 1, 1, "     6  "},
-      {130, 2, 130, "   144  "}, {259, 1, 1, "    21  "}, {259, 1, 259, "   279  "},
+      {3, 2, 0, " Κανένα "},     {3, 1, 3, "   Τρία "},    {5, 1, 0, "  Καμία "},
+      {5, 1, 4, "Τέσσερις"},     {6, 3, 4, "Τέσσερα "},    {6, 1, 6, "    Εξι "},
+      {7, 1, 1, "    222 "},     {7, 1, 2, "    321 "},    {7, 1, 7, "      6 "},
+      {9, 1, 1, "   2211 "},     {9, 1, 3, "   3111 "},    {10, 1, 1, "  21111 "},
+      {10, 1, 10, "      6 "},   {10, 2, 1, " 111111 "},   {10, 3, 10, "     51 "},
+      {11, 8, 1, " 111111 "},    {11, 4, 11, "      6 "},  {44, 1, 1, "     1  "},
+      {44, 6, 44, "    49  "},   {44, 18, 1, "     3  "},   // Dist36: the pair 3&6
+      {44, 7, 1, "     1  "},    {44, 11, 44, "    48  "},  // Dist16: the pair 1&6
+      {49, 0, 7, "     7  "},    {87, 1, 1, "   -43  "},    // Neighbour1
+      {87, 6, 44, "     0  "},   {87, 6, 87, "    43  "},  {130, 1, 1, "     6  "},
+      {130, 2, 130, "   144  "}, {259, 1, 1, "    21  "},  {259, 1, 259, "   279  "},
   };
   for (const Case& c : cases) {
     const std::string label = charts::ValueLabel(c.last, c.column, c.v);
@@ -233,7 +233,7 @@ TEST_F(StatListTest, ReferenceRowAndItsToggle) {
   shell::ShowRefMark = true;
   charts::RedrawList();
   const int y = charts::RowOf(5);
-  EXPECT_EQ(AttrAt(3, y), kYellowOnCyan);   // even on the cursor
+  EXPECT_EQ(AttrAt(3, y), kYellowOnCyan);  // even on the cursor
   EXPECT_EQ(AttrAt(13, y), kWhiteOnCyan);
   EXPECT_EQ(platform::CellAt(2 + 74, y).ch, 17);  // ◄
   EXPECT_EQ(AttrAt(2 + 74, y), kWhiteOnCyan);
@@ -354,8 +354,7 @@ TEST_F(StatListTest, AllowAllOfABasePositionTakesTheChosenNumbersOnly) {
   processing::Params.Chosen[5 - 1] = processing::Params.Chosen[9 - 1] = 1;
   processing::Params.Chosen[40 - 1] = 1;
   EXPECT_TRUE(charts::AllowAll());
-  for (int v = 1; v <= 44; ++v)
-    EXPECT_EQ(List.Marks[v], v == 4 || v == 8 || v == 39 ? 1 : 0) << v;
+  for (int v = 1; v <= 44; ++v) EXPECT_EQ(List.Marks[v], v == 4 || v == 8 || v == 39 ? 1 : 0) << v;
   // The distance lists take every value.
   SetUpList(1, 44, 18);
   EXPECT_TRUE(charts::AllowAll());
