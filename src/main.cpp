@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -82,6 +83,9 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     Usage("only one system name may be given");
     return false;
   }
+  // The home directory becomes the current one before the files are written.
+  for (std::string* path : {&o.screenFile, &o.attrsFile})
+    if (!path->empty()) *path = std::filesystem::absolute(*path).string();
   if (!o.headless && (!o.screenFile.empty() || !o.attrsFile.empty() || o.clockGiven)) {
     Usage("--screen, --attrs and --clock belong to headless mode (--keys)");
     return false;

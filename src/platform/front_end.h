@@ -54,6 +54,8 @@ struct CrashRestore {
   unsigned char termios[128] = {};  // a struct termios, kept opaque here
 };
 void SetCrashRestore(const CrashRestore& restore);
+// The terminal went away (hang-up): ends the program as a SIGHUP would.
+void RequestTermination();
 }  // namespace detail
 
 }  // namespace platform

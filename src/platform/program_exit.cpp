@@ -104,6 +104,9 @@ namespace detail {
 void SetCrashRestore(const CrashRestore& restore) {
   crashRestore = restore;
 }
+void RequestTermination() {
+  terminationRequested = 1;
+}
 }  // namespace detail
 
 void SetEmergencySaver(EmergencySaver saver) {

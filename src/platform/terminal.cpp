@@ -1,10 +1,364 @@
 #include "platform/terminal.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/front_end.h"
+#include "platform/program_exit.h"
+#include "platform/screen.h"
+#include "platform/terminal_input.h"
+#include "platform/terminal_output.h"
+
 namespace platform {
 
+namespace {
+
+using terminal_input::Decoded;
+using terminal_output::AnsiWriter;
+using terminal_output::ColourDepth;
+
+constexpr int kEscPauseMs = 50;          // a lone Esc is decided after this pause
+constexpr int kPresentEveryMs = 33;      // at most ~30 presentations a second during work
+constexpr int kBlinkHalfPeriodMs = 267;  // the VGA blink rate
+constexpr int kPumpEveryMs = 2;          // KeyWaiting reads the terminal at most this often
+constexpr int kAnswerWaitMs = 300;       // for the terminal's answer to the start-up queries
+
+// Alternate screen, autowrap off (the last cell may be written), cursor hidden, underline
+// cursor, Alt sends Esc (xterm's own settings saved first and given back at the end).
+constexpr char kEnter[] =
+    "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[3 q\x1b[?1036;1039s\x1b[?1036h\x1b[?1039h\x1b[0m\x1b[2J";
+constexpr char kKittyQuery[] = "\x1b[?u\x1b[c";
+// Disambiguated keys, event types (so Shift releases are seen), alternate keys, every key
+// as an escape code (so the Shift keys themselves are reported), associated text.
+constexpr char kKittyPush[] = "\x1b[>31u";
+constexpr char kKittyPop[] = "\x1b[<u";
+constexpr char kLeave[] = "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h\x1b[?1036;1039r\x1b[?1049l";
+
+volatile std::sig_atomic_t resized = 1;
+void OnResize(int) {
+  resized = 1;
+}
+
+std::uint64_t NowMs() {
+  static const auto start = std::chrono::steady_clock::now();
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now() - start)
+                                        .count());
+}
+
+class TerminalFrontEnd final : public FrontEnd {
+ public:
+  TerminalFrontEnd(int fd, const termios& saved, ColourDepth depth)
+      : fd_(fd), saved_(saved), writer_(depth) {}
+  ~TerminalFrontEnd() override { Shutdown(); }
+
+  bool Start(std::string& error) {
+    termios raw = saved_;
+    cfmakeraw(&raw);
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    if (tcsetattr(fd_, TCSAFLUSH, &raw) != 0) {
+      error = std::string("cannot set the terminal's raw mode: ") + std::strerror(errno);
+      return false;
+    }
+    active_ = true;
+    RegisterCrashRestore();  // the plain restore, until the kitty answer is known
+    Write(kEnter);
+    DetectKittyProtocol();
+    RegisterCrashRestore();
+    struct sigaction sa {};
+    sa.sa_handler = &OnResize;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGWINCH, &sa, nullptr);
+    resized = 1;
+    return true;
+  }
+
+  std::uint8_t ReadKey() override {
+    Present(true);
+    for (;;) {
+      if (pendingScan_ >= 0) {
+        std::uint8_t b = static_cast<std::uint8_t>(pendingScan_);
+        pendingScan_ = -1;
+        return b;
+      }
+      if (!queue_.empty()) {
+        Decoded d = queue_.front();
+        queue_.pop_front();
+        shift_ = d.shift;
+        if (d.count == 2) pendingScan_ = d.bytes[1];
+        return d.bytes[0];
+      }
+      if (TerminationRequested()) return 27;
+      WaitForInput();
+    }
+  }
+
+  bool KeyWaiting() override {
+    if (pendingScan_ >= 0 || !queue_.empty()) return true;
+    std::uint64_t now = NowMs();
+    if (now - lastPump_ >= kPumpEveryMs) {
+      Pump(0);
+      Present(false);
+    }
+    return !queue_.empty();
+  }
+
+  void WaitForKey() override {
+    Present(true);
+    while (pendingScan_ < 0 && queue_.empty() && !TerminationRequested()) WaitForInput();
+  }
+
+  int ShiftHeld() override { return shift_; }
+
+  void PollPause() override {
+    Present(false);
+    Pump(5);
+  }
+
+  void FlushKeys() override {
+    Pump(0);
+    queue_.clear();
+    pendingScan_ = -1;
+  }
+
+  void Present(bool force) override {
+    if (!active_) return;
+    std::uint64_t now = NowMs();
+    if (!force && now - lastPresent_ < kPresentEveryMs) return;
+    lastPresent_ = now;
+    if (resized) Resize();
+    while (tooSmall_ && active_ && !TerminationRequested()) {
+      // Nothing of the program is drawn off-screen: wait until the terminal is big enough.
+      // Keys typed blind meanwhile are dropped.
+      Pump(100);
+      queue_.clear();
+      pendingScan_ = -1;
+      if (resized) Resize();
+    }
+    std::string out;
+    writer_.Frame(Screen(), BlinkVisible(now), out);
+    Write(out);
+  }
+
+  void Bell() override { Write("\a"); }
+
+  void PrintLine(std::string_view utf8Line) override {
+    if (active_) {
+      afterRestore_.emplace_back(utf8Line);
+      return;
+    }
+    std::string line(utf8Line);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+  }
+
+  void Shutdown() override {
+    if (active_) {
+      active_ = false;
+      detail::SetCrashRestore(detail::CrashRestore{});
+      Write(ResetString());
+      tcsetattr(fd_, TCSAFLUSH, &saved_);
+      signal(SIGWINCH, SIG_DFL);
+    }
+    if (fd_ >= 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+    for (const std::string& line : afterRestore_) {
+      std::string l = line + "\n";
+      std::fwrite(l.data(), 1, l.size(), stdout);
+    }
+    afterRestore_.clear();
+    std::fflush(stdout);
+  }
+
+ private:
+  std::string ResetString() const {
+    return (kitty_ ? std::string(kKittyPop) : std::string()) + kLeave;
+  }
+
+  void RegisterCrashRestore() {
+    resetBytes_ = ResetString();
+    detail::CrashRestore r;
+    r.fd = fd_;
+    r.reset = resetBytes_.c_str();
+    r.resetLength = resetBytes_.size();
+    r.hasTermios = true;
+    std::memcpy(r.termios, &saved_, sizeof saved_);
+    detail::SetCrashRestore(r);
+  }
+
+  void Write(std::string_view s) {
+    while (!s.empty() && fd_ >= 0) {
+      ssize_t w = ::write(fd_, s.data(), s.size());
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0 && errno == EAGAIN) {
+        pollfd p{fd_, POLLOUT, 0};
+        ::poll(&p, 1, 100);
+        continue;
+      }
+      if (w <= 0) return;  // the terminal is gone
+      s.remove_prefix(static_cast<std::size_t>(w));
+    }
+  }
+
+  // Asks whether the terminal speaks the kitty keyboard protocol; the device attributes
+  // request behind it is answered by every terminal, so the wait ends with its answer.
+  void DetectKittyProtocol() {
+    Write(kKittyQuery);
+    const std::uint64_t until = NowMs() + kAnswerWaitMs;
+    bool kittyAnswer = false, deviceAnswer = false;
+    while (!deviceAnswer && NowMs() < until) {
+      ReadInput(static_cast<int>(until - NowMs()));
+      Decode([&](const Decoded& d) {
+        if (d.kind == Decoded::Kind::KittyAnswer) kittyAnswer = true;
+        if (d.kind == Decoded::Kind::DeviceAnswer) deviceAnswer = true;
+      });
+    }
+    if (kittyAnswer) {
+      Write(kKittyPush);
+      kitty_ = true;
+    }
+  }
+
+  void Resize() {
+    resized = 0;
+    winsize ws{};
+    int cols = 80, rows = 25;
+    if (ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+      cols = ws.ws_col;
+      rows = ws.ws_row;
+    }
+    Write("\x1b[0m\x1b[2J");
+    tooSmall_ = cols < kScreenCols || rows < kScreenRows;
+    if (tooSmall_) {
+      ShowEnlargeRequest(cols, rows);
+      return;
+    }
+    writer_.SetOrigin((cols - kScreenCols) / 2, (rows - kScreenRows) / 2);
+  }
+
+  void ShowEnlargeRequest(int cols, int rows) {
+    const std::string size = std::to_string(cols) + "×" + std::to_string(rows);
+    const std::string lines[] = {
+        "Μεγαλώστε το τερματικό σε 80×25 τουλάχιστον (τώρα " + size + ").",
+        "Please enlarge the terminal to at least 80×25 (now " + size + ")."};
+    std::string out = "\x1b[?25l";
+    for (int i = 0; i < 2; ++i) {
+      int row = rows / 2 + i;
+      if (row > rows) break;
+      out += "\x1b[" + std::to_string(row < 1 ? 1 : row) + ";1H" + lines[i];
+    }
+    Write(out);
+  }
+
+  bool BlinkVisible(std::uint64_t now) const { return (now / kBlinkHalfPeriodMs) % 2 == 0; }
+
+  // Waits for input, waking up for a blink change and to decide a lone Esc.
+  void WaitForInput() {
+    int timeout = 250;
+    if (!input_.empty()) timeout = kEscPauseMs;
+    if (writer_.HasBlink()) {
+      int toToggle = static_cast<int>(kBlinkHalfPeriodMs - NowMs() % kBlinkHalfPeriodMs);
+      if (toToggle < timeout) timeout = toToggle;
+    }
+    Pump(timeout);
+    if (writer_.HasBlink() || resized) Present(true);
+  }
+
+  // Reads what the terminal sent within the timeout and decodes it into keys.
+  void Pump(int timeoutMs) {
+    lastPump_ = NowMs();
+    ReadInput(timeoutMs);
+    Decode([&](const Decoded& d) {
+      if (d.kind == Decoded::Kind::Key) queue_.push_back(d);
+    });
+  }
+
+  void ReadInput(int timeoutMs) {
+    if (fd_ < 0) return;
+    pollfd p{fd_, POLLIN, 0};
+    int r = ::poll(&p, 1, timeoutMs < 0 ? 0 : timeoutMs);
+    if (r <= 0) return;
+    if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+      detail::RequestTermination();
+      return;
+    }
+    char buffer[4096];
+    ssize_t n = ::read(fd_, buffer, sizeof buffer);
+    if (n > 0) {
+      input_.append(buffer, static_cast<std::size_t>(n));
+      lastInput_ = NowMs();
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      detail::RequestTermination();
+    }
+  }
+
+  template <typename Sink>
+  void Decode(Sink sink) {
+    while (!input_.empty()) {
+      const bool pauseOver = NowMs() - lastInput_ >= kEscPauseMs;
+      Decoded d;
+      std::size_t used = terminal_input::Decode(input_, pauseOver, shiftKeys_, d);
+      if (used == 0) return;
+      input_.erase(0, used);
+      sink(d);
+    }
+  }
+
+  int fd_;
+  termios saved_;
+  AnsiWriter writer_;
+  bool active_ = false;
+  bool kitty_ = false;
+  bool tooSmall_ = false;
+  std::string resetBytes_;
+  std::string input_;
+  std::uint64_t lastInput_ = 0, lastPump_ = 0, lastPresent_ = 0;
+  terminal_input::ShiftKeys shiftKeys_;
+  std::deque<Decoded> queue_;
+  int pendingScan_ = -1;
+  int shift_ = 0;
+  std::vector<std::string> afterRestore_;
+};
+
+}  // namespace
+
 bool StartTerminal(bool, std::string& error) {
-  error = "the terminal front end is not built yet; use --keys";
-  return false;
+  int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "no terminal to run in (use --keys for a run without one)";
+    return false;
+  }
+  termios saved{};
+  if (tcgetattr(fd, &saved) != 0) {
+    ::close(fd);
+    error = "/dev/tty is not a terminal";
+    return false;
+  }
+  auto frontEnd = std::make_unique<TerminalFrontEnd>(
+      fd, saved,
+      terminal_output::DepthFromEnvironment(std::getenv("COLORTERM"), std::getenv("TERM")));
+  if (!frontEnd->Start(error)) return false;
+  InstallFrontEnd(std::move(frontEnd));
+  return true;
 }
 
 }  // namespace platform
