@@ -282,6 +282,7 @@ void ShellPhase(std::string_view phase) {
 
 void ExitProgram(const std::string& message) {
   ShellPhase("Exit");
+  ResetWindow();
   SetTextAttr(Attr(Black, LightGray));
   GotoXY(bar.dosCursorX, bar.dosCursorY);
   WriteLn();
@@ -295,6 +296,7 @@ void ExitProgram(const std::string& message) {
 
 void FatalError(int code) {
   ShellPhase("EmergencyExit");
+  ResetWindow();
   const std::uint8_t gray = Attr(Black, LightGray), white = Attr(Black, White);
   SetTextAttr(gray);
   ClrScr();

@@ -222,6 +222,17 @@ TEST_F(ExitPathsTest, ExitAsksAboutUnsavedParameters) {
   }
 }
 
+TEST_F(ExitPathsTest, EmergencyExitSavesWithoutAsking) {
+  ASSERT_EQ(PushWindow(1, 1, 80, 25), 1);
+  ASSERT_EQ(PushWindow(3, 3, 8, 8), 1);
+  systems::ParamsDirty = true;
+  Keys("");  // a question would read a key and end the script
+  ShellPhase("EmergencyExit");
+  EXPECT_TRUE(ParamsFileSaved());
+  EXPECT_FALSE(systems::ParamsDirty);
+  EXPECT_EQ(WindowDepth(), 0);
+}
+
 TEST_F(ExitPathsTest, NothingAskedWhenSaved) {
   Keys("");  // a question would read a key and end the script
   ASSERT_EQ(PushWindow(1, 1, 80, 25), 1);
