@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/front_end.h"
 #include "platform/keyboard.h"
 #include "shell/messages.h"
 #include "shell/status_line.h"
@@ -183,6 +184,58 @@ TEST(MenuBarScreen, AltXEndsWithoutConfirmationAndRestoresTheScreen) {
 }
 
 // The current system "DEMO" with its files in a temporary working directory.
+// A new system (no parameter file yet) starts with defaults that count as unsaved, so
+// Alt-X asks message 201 before the end.
+TEST(MenuBarScreen, AltXAsksToSaveUnsavedParameters) {
+  Home home;
+  HeadlessRun asked = RunHeadless(home.path(), "<A-x>", {"demo"});
+  ASSERT_EQ(asked.status, 0) << asked.stderrText;
+  EXPECT_EQ(asked.Text(1, 24, 38), " Να σωθούν οι παράμετροι του [ DEMO ];");
+  EXPECT_EQ(asked.Attr(2, 24), 0x4F);
+
+  HeadlessRun no = RunHeadless(home.path(), "<A-x>x<Esc>", {"demo"});
+  EXPECT_EQ(no.status, 0);
+  EXPECT_FALSE(fs::exists(home.path() + "DEMO.DF_"));
+
+  HeadlessRun yes = RunHeadless(home.path(), "<A-x><Enter>", {"demo"});
+  EXPECT_EQ(yes.status, 0);
+  EXPECT_TRUE(fs::exists(home.path() + "DEMO.DF_"));
+
+  // Saved now: the next end asks nothing and ends at once.
+  HeadlessRun again = RunHeadless(home.path(), "<A-x>", {"demo"});
+  EXPECT_EQ(again.status, 0);
+  EXPECT_NE(again.Text(1, 24, 10), " Να σωθούν");
+}
+
+// A termination signal ends the program as any end does, saving without a question.
+TEST(MenuBarInProcess, TerminationSavesUnsavedParameters) {
+  Home home;
+  const fs::path cwd = fs::current_path();
+  fs::current_path(home.path());
+  shell::ResetShellState();
+  std::string error;
+  ASSERT_TRUE(platform::StartHeadless("", "2026-01-15 10:00:00", error)) << error;
+  platform::detail::RequestTermination();
+  const char* args[] = {"DEMO"};
+  int status = -1;
+  try {
+    RunProgram(1, args);
+  } catch (const platform::ProgramExit& e) {
+    status = e.status;
+  } catch (const platform::ScriptEnded&) {
+    status = -2;  // a key was waited for: the request was not seen
+  }
+  platform::ResetTermination();
+  fs::current_path(cwd);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(fs::exists(home.path() + "DEMO.DF_"));
+  EXPECT_FALSE(systems::ParamsDirty);
+  EXPECT_EQ(WindowDepth(), 0);
+  systems::WorkDir.clear();
+  systems::HomeDir.clear();
+  shell::ResetShellState();
+}
+
 class ExitPathsTest : public ShellTest {
  protected:
   void SetUp() override {
