@@ -20,10 +20,14 @@ struct MenuItem {
   std::string_view text;  // code page 737
   int hotOffset;
 };
-// Draws the box (push, shadow, frame, items in black on light gray with brown hot letters).
-// Answers PushWindow's result; on -1 nothing is drawn.
+// Draws the box with its frame at (x, y)-(x2, y2): pushes (x, y, x2 + 2, y2 + 1), draws the
+// shadow, the frame in white on light gray and item i (0-based) at (x + 1, y + 1 + i) in
+// black on light gray with its hot letter brown. Answers PushWindow's result; on -1
+// nothing is drawn (the menu then returns 0). Closing the menu is PopWindow(0).
 int DrawMenuBox(int x, int y, int x2, int y2, const MenuItem* items, int count);
-// Paints item `index` (0-based) highlighted (white on blue) or normal.
+// Repaints the attributes of item `index` (0-based) of the box at (x, y) over columns
+// x + 1 .. x + width: white on blue when highlighted, else black on light gray with the hot
+// letter brown. Characters are left as they are.
 void PaintMenuItem(int x, int y, const MenuItem& item, int index, int width, bool highlighted);
 
 }  // namespace shell
