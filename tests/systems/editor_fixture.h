@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "charts/stat_list.h"
 #include "history/draw_history.h"
@@ -86,6 +87,53 @@ class EditorTest : public ::testing::Test {
   static int Ch(int x, int y) { return platform::CellAt(x, y).ch; }
 
   testing_support::TempDir dir;
+};
+
+// A home directory for the real program: a history of three draws and the system "TEST"
+// with its parameters and, when asked, a simulation and an analysis that match the history.
+struct SystemHome {
+  testing_support::TempDir dir;
+  processing::SystemParams params{};
+  history::SimulationRecord simulation{};
+  processing::AnalysisRecord analysis{};
+
+  SystemHome() {
+    params.Method = 11;
+    simulation.Method = 11;
+    simulation.Draws = 3;
+    const std::uint8_t last[6] = {1, 2, 3, 13, 14, 15};
+    for (int k = 0; k < 6; ++k) simulation.LastDraw[k] = last[k];
+  }
+  // Writes the files; the history always, the simulation and the analysis when asked.
+  void Write(bool withSimulation, bool withAnalysis) {
+    const std::vector<history::DrawRecord> draws = {
+        {{1, 2, 3, 4, 5, 6}, 1, 1, 30},
+        {{7, 8, 9, 10, 11, 12}, 8, 1, 30},
+        {{1, 2, 3, 13, 14, 15}, 15, 1, 30},
+    };
+    ASSERT_EQ(history::WriteHistoryFile(dir.File("History.SD_"), draws), 0);
+    ASSERT_EQ(platform::SaveWholeFile(Params(), &params, sizeof params), 0);
+    if (withSimulation) {
+      ASSERT_EQ(platform::SaveWholeFile(Simulation(), &simulation, sizeof simulation), 0);
+    }
+    if (withAnalysis) {
+      ASSERT_EQ(platform::SaveWholeFile(Analysis(), &analysis, sizeof analysis), 0);
+      testing_support::WriteFileText(Columns(), std::string("\x01\x02\x03\x04\x05\x06", 6));
+    }
+  }
+  std::string Params() const { return dir.File("TEST.DF_"); }
+  std::string Simulation() const { return dir.File("TEST.EM_"); }
+  std::string Analysis() const { return dir.File("TEST.AN_"); }
+  std::string Columns() const { return dir.File("TEST.SG_"); }
+  // The parameters as the program left them on disk.
+  processing::SystemParams Saved() const {
+    processing::SystemParams p{};
+    EXPECT_EQ(platform::LoadWholeFile(Params(), &p, sizeof p), 0);
+    return p;
+  }
+  testing_support::HeadlessRun Run(const std::string& keys) const {
+    return testing_support::RunHeadless(dir.path(), keys, {"TEST"});
+  }
 };
 
 }  // namespace editor_test

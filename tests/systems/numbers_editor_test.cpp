@@ -257,5 +257,66 @@ TEST_F(NumbersEditorTest, CtrlGAndCtrlWLeaveTheListAsItIs) {
     }
 }
 
+// The real program on a key script: "r" on the menu bar (which also ends the about box)
+// and Enter open the numbers editor.
+class NumbersEditorScreen : public ::testing::Test {
+ protected:
+  SystemHome home;
+};
+
+TEST_F(NumbersEditorScreen, ListWithAndWithoutTheStoredResults) {
+  home.simulation.Total = 10;
+  home.simulation.NumberEstimate[0] = 5;
+  home.simulation.NumberEstimate[1] = 5;
+  home.analysis.NumberAccepted[0] = 7;
+  home.analysis.NumberRejected[0] = 21;
+  home.params.Chosen[2 - 1] = 1;
+  for (int results = 0; results < 2; ++results) {
+    home.Write(results != 0, results != 0);
+    const auto run = home.Run("r<Enter>");
+    EXPECT_EQ(run.Text(15, 3, 58), "Εμφάνιση   Καθυστ.    Εκτίμηση       Περάσανε     Κοπήκανε");
+    // Number 1 is in two of the three draws (2 of 18 appearances), the last one among them.
+    EXPECT_EQ(run.Text(3, 4, 29), "     1        2 11.1%       0");
+    EXPECT_EQ(run.Text(3, 10, 29), "     7        1 5.6%        1");
+    EXPECT_EQ(run.Text(3, 19, 29), "    16        0 0%          3");
+    EXPECT_EQ(run.Char(75, 5), "√");
+    EXPECT_EQ(run.Attr(3, 4), 0x71);
+    EXPECT_EQ(run.Attr(13, 5), 0x1F);
+    if (results) {
+      EXPECT_EQ(run.Text(35, 4, 10), "    5 50.0");
+      EXPECT_EQ(run.Text(49, 4, 25), "        725.0%         21");  // the fields touch
+      EXPECT_EQ(run.Text(35, 6, 39), "    0 0%      " + std::string(8, ' ') + "00%" +
+                                         std::string(5, ' ') + std::string(8, ' ') + "0");
+      EXPECT_NE(run.Text(1, 24, 80).find(" E10 "), std::string::npos);
+    } else {
+      for (int y = 4; y <= 21; ++y) EXPECT_EQ(run.Text(35, y, 39), std::string(39, ' ')) << y;
+    }
+  }
+}
+
+TEST_F(NumbersEditorScreen, ResultLossIsAskedOnceAndTheFilesAreDeleted) {
+  home.simulation.Total = 10;
+  home.Write(true, true);
+  // Ins, yes to message 2000, two more choices without a question, Esc, then Alt-X at the
+  // menu bar and yes to saving the parameters.
+  const auto asked = home.Run("r<Enter><Ins>");
+  EXPECT_EQ(asked.Text(1, 24, 46), " Προσοχή!  Απώλεια πληροφοριών Εξομ./Επεξεργ. ");
+  EXPECT_EQ(asked.Text(47, 24, 3), "(6)");
+  const auto run = home.Run("r<Enter><Ins><Enter><Down><Ins><Down><Ins><Esc><A-x><Enter>");
+  EXPECT_FALSE(platform::FileExists(home.Simulation()));
+  EXPECT_FALSE(platform::FileExists(home.Analysis()));
+  EXPECT_FALSE(platform::FileExists(home.Columns()));
+  const processing::SystemParams saved = home.Saved();
+  for (int n = 1; n <= 49; ++n) EXPECT_EQ(saved.Chosen[n - 1], n <= 3 ? 1 : 0) << n;
+  for (int m = 1; m <= 10; ++m) EXPECT_EQ(saved.MethodGroups[3 - 1][m - 1], 1) << m;
+}
+
+TEST_F(NumbersEditorScreen, StatusLineFollowsTheMarks) {
+  home.Write(false, false);
+  const auto run = home.Run("r<Enter><C-a>");
+  EXPECT_NE(run.Text(1, 24, 80).find("A49"), std::string::npos) << run.Text(1, 24, 80);
+  for (int y = 4; y <= 21; ++y) EXPECT_EQ(run.Char(75, y), "√") << y;
+}
+
 }  // namespace
 }  // namespace editor_test
