@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
   if (dir.back() != '/') dir += '/';
   systems::WorkDir = dir;
   shell::SystemName = "BENCH";
+  systems::FormFileNames();
   history::LastDraw = {4, 11, 23, 30, 38, 45};
   Run.interactive = false;
 

@@ -69,29 +69,6 @@ bool OpenForAppend() {
   return result == 0;
 }
 
-// The working directory moves to the typed path when it can be entered; the system's files
-// are named there from then on (nothing is moved).
-bool SetRunWorkDir(std::string path) {
-  if (path.size() > 79) path.resize(79);
-  if (path.empty()) return false;
-  if (!platform::DirectoryExists(path)) {
-    shell::LastError = 3;
-    if (Run.interactive) shell::IoErrorDialog();
-    return false;
-  }
-  if (Attempt([&] { return platform::ChangeDir(path); }) != 0) return false;
-  std::string full = platform::CurrentDir();
-  if (full.empty() || full.back() != '/') full += '/';
-  systems::WorkDir = full;
-  systems::FormFileNames();
-  DiskClass cls = WorkDiskClass();
-  if (cls == DiskClass::Full)
-    Ask(30);
-  else if (cls == DiskClass::Limited)
-    Ask(34);
-  return true;
-}
-
 }  // namespace
 
 std::int64_t WorkDiskFree() {
@@ -207,7 +184,8 @@ bool AskNewPath(int x, int y) {
   std::string path = shell::ReadField(x + 2, y + 2, -67, 0, 'P');
   shell::PopWindow(0);
   shell::SetTextAttr(Run.textAttr);
-  return SetRunWorkDir(path);
+  // The system's files are named in the new directory from then on; nothing is moved.
+  return systems::SetWorkDir(path);
 }
 
 void ResetColumnsWriter() {

@@ -27,6 +27,13 @@ void ResetProcessingState() {
 }
 
 std::string SystemFilePath(std::string_view ext) {
+  // The names formed for the file set (they follow a file found in another case).
+  const std::string* formed = nullptr;
+  if (ext == kColumnsExt) formed = &systems::Files.Columns;
+  if (ext == kAnalysisExt) formed = &systems::Files.Analysis;
+  if (ext == kSimulationExt) formed = &systems::Files.Simulation;
+  if (ext == kParamsExt) formed = &systems::Files.Params;
+  if (formed != nullptr && !formed->empty()) return *formed;
   std::string path = systems::WorkDir;
   path += shell::SystemName;
   path += ext;
@@ -34,8 +41,14 @@ std::string SystemFilePath(std::string_view ext) {
 }
 
 bool DeleteResultFile(std::string_view ext) {
-  std::string path = SystemFilePath(ext);
-  int result = shell::Retry([&] { return platform::DeleteFile(path); }, 2);
+  if (Run.interactive) {
+    int kind = ext == kSimulationExt ? systems::kSimulationFile
+               : ext == kColumnsExt  ? systems::kColumnsFile
+               : ext == kAnalysisExt ? systems::kAnalysisFile
+                                     : systems::kParamsFile;
+    return systems::DeleteSystemFile(kind);
+  }
+  int result = platform::DeleteFile(SystemFilePath(ext));
   return result == 0 || result == 2;
 }
 

@@ -43,6 +43,7 @@ class RunFixture : public ::testing::Test {
     shell::ResetWindowStack();
     systems::WorkDir = dir.path();
     shell::SystemName = "TEST";
+    systems::FormFileNames();
     systems::HasAnalysis = false;
     systems::HasSimulation = false;
     systems::ParamsDirty = false;
