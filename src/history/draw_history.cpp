@@ -132,6 +132,9 @@ void ReadLatestDraw() {
   rc = platform::CloseFile(f);
   platform::SetReadOnly(path, true);
   if (rc != 0) HistoryFailure(HistoryStep::Close, rc);
+  // The latest draw is the reference of the conditions that compare with it: a damaged
+  // record cannot serve, and is reported as a read error.
+  if (!IsValidDraw(last)) HistoryFailure(HistoryStep::Read, 100);
   DrawCount = static_cast<std::uint16_t>(count);
   std::copy(last.numbers, last.numbers + 6, LastDraw.begin());
 }

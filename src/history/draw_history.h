@@ -76,7 +76,7 @@ int WriteHistoryFile(std::string_view path, const std::vector<DrawRecord>& draws
 
 // Start-up step: reads DrawCount and LastDraw from the history file, without retry; on
 // failure ends the application with the "-RS/-SK/-RD/-CL" message (an empty file fails at
-// the read with 100; more than 65535 records is refused at the read as well).
+// the read with 100; so do more than 65535 records and a damaged last record).
 void ReadLatestDraw();
 
 }  // namespace history

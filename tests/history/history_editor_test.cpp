@@ -1,0 +1,243 @@
+// The winning-columns editor, driven through the real program: Misc menu, item 4.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "history/stats_cache.h"
+#include "history_test_support.h"
+
+using history::DrawRecord;
+using history::StatsCache;
+using history_test::Draw;
+using testing_support::HeadlessRun;
+using testing_support::RunHeadless;
+using testing_support::TempDir;
+
+namespace {
+
+constexpr const char* kOpenEditor = "d<Enter>n<Enter>";
+constexpr int kListTop = 4;  // screen row of page row 1
+constexpr int kCursorAttr = 0x1B, kLineAttr = 0x75;
+
+std::vector<DrawRecord> FirstDraws(std::size_t n) {
+  const auto& all = history_test::ShippedDraws();
+  return {all.begin(), all.begin() + static_cast<long>(n)};
+}
+
+// The keys that fill the entry box field by field (numbers, day, month, year).
+std::string TypeDraw(std::initializer_list<int> numbers, int day, int month, int year) {
+  std::string keys;
+  for (int n : numbers) keys += std::to_string(n) + "<Enter><Right>";
+  keys += std::to_string(day) + "<Enter><Right>" + std::to_string(month) + "<Enter><Right>";
+  return keys + std::to_string(year) + "<Enter>";
+}
+
+std::string DrawNumberAt(const HeadlessRun& run, int pageRow) {
+  return run.Text(7, kListTop + pageRow - 1, 4);
+}
+
+int CursorRow(const HeadlessRun& run) {
+  for (int r = 1; r <= 18; ++r)
+    if (run.Attr(7, kListTop + r - 1) == kCursorAttr) return r;
+  return 0;
+}
+
+std::unique_ptr<StatsCache> Build(const std::vector<DrawRecord>& draws) {
+  auto s = std::make_unique<StatsCache>();
+  history::BuildStats(draws.data(), draws.size(), *s);
+  return s;
+}
+
+void WriteCache(const TempDir& home, const StatsCache& s) {
+  testing_support::WriteFileText(home.File("UpDate.SD_"),
+                                 std::string(reinterpret_cast<const char*>(&s), sizeof s));
+}
+
+std::vector<DrawRecord> ReadHistory(const TempDir& home) {
+  auto bytes = history_test::ReadBytes(home.File("History.SD_"));
+  std::vector<DrawRecord> draws(bytes.size() / 9);
+  std::memcpy(draws.data(), bytes.data(), draws.size() * 9);
+  return draws;
+}
+
+TEST(WinningColumnsEditor, OpensOnTheLatestDrawsWithTheCursorOnTheLast) {
+  TempDir home;
+  history_test::UseHome(home, history_test::ShippedDraws());
+  HeadlessRun run = RunHeadless(home.path(), kOpenEditor);
+  EXPECT_EQ(run.Char(5, 3), "╒");
+  EXPECT_EQ(run.Char(49, 22), "╛");
+  EXPECT_EQ(DrawNumberAt(run, 1), "3432");
+  // The last line: " 3449      7  9 30 33 36 37     30/ 8/2025 ".
+  EXPECT_EQ(run.Text(6, 21, 43), " 3449      7  9 30 33 36 37     30/ 8/2025 ");
+  EXPECT_EQ(run.Attr(7, 21), 0x1B);   // draw number light cyan on blue
+  EXPECT_EQ(run.Attr(16, 21), 0x1E);  // numbers yellow on blue
+  EXPECT_EQ(run.Attr(40, 21), 0x17);  // slash light gray on blue
+  EXPECT_EQ(run.Attr(7, 20), 0x75);   // ordinary line: magenta, black, red on light gray
+  EXPECT_EQ(run.Attr(16, 20), 0x70);
+  EXPECT_EQ(run.Attr(40, 20), 0x74);
+  EXPECT_EQ(run.Text(44, 22, 4), "═[▲]");  // older draws above only
+  EXPECT_EQ(run.Attr(46, 22), 0x74 + 0x80);
+  EXPECT_EQ(CursorRow(run), 18);
+  EXPECT_FALSE(history_test::IsWritable(home.File("History.SD_")));
+}
+
+TEST(WinningColumnsEditor, MovesThroughThePages) {
+  struct Case {
+    std::size_t draws;
+    std::string keys;
+    std::string firstRow;  // draw number on page row 1
+    int cursor;
+  } cases[] = {
+      {1, "<Up><PgUp><PgDn><C-PgUp><C-PgDn><Down><End>", "   1", 1},
+      {5, "<Home>", "   1", 1},
+      {5, "<Home><End>", "   1", 5},
+      {18, "<PgDn><Down>", "   1", 18},
+      {40, "", "  23", 18},
+      {40, "<PgUp>", "   5", 1},
+      {40, "<PgUp><PgUp>", "   1", 1},
+      {40, "<PgUp><PgUp><Up>", "   1", 1},
+      {40, "<C-PgUp><PgDn>", "  19", 18},
+      {40, "<C-PgUp><PgDn><PgDn>", "  23", 18},
+      {40, "<C-PgUp><C-PgDn>", "  23", 18},
+      {40, "<C-PgUp><End><Down>", "   2", 18},
+      {40, "<Home><Up>", "  22", 1},
+      {40, "<Home><Down><Down>", "  23", 3},
+  };
+  for (const auto& c : cases) {
+    TempDir home;
+    history_test::UseHome(home, FirstDraws(c.draws));
+    HeadlessRun run = RunHeadless(home.path(), kOpenEditor + c.keys);
+    EXPECT_EQ(DrawNumberAt(run, 1), c.firstRow) << c.draws << " " << c.keys;
+    EXPECT_EQ(CursorRow(run), c.cursor) << c.draws << " " << c.keys;
+  }
+}
+
+TEST(WinningColumnsEditor, AppendShowsTheSortedDrawAndUpdatesByOneDraw) {
+  TempDir home;
+  auto draws = FirstDraws(5);
+  history_test::UseHome(home, draws);
+  // A trusted cache with a mark the update does not touch: an incremental update keeps it.
+  auto marked = Build(draws);
+  marked->ColumnSumStats[0][258] = 100;
+  WriteCache(home, *marked);
+  const std::string append =
+      std::string(kOpenEditor) + "<F4>" + TypeDraw({45, 3, 17, 9, 30, 1}, 7, 9, 2025) + "<F2>";
+
+  HeadlessRun asked = RunHeadless(home.path(), append);
+  EXPECT_EQ(asked.Text(1, 24, 39), " Η στήλη που επεξεργαστήκατε, να σωθεί;");
+  EXPECT_EQ(asked.Text(3, 10, 22), "[Εισαγωγή Νέας Στήλης]");
+  EXPECT_EQ(asked.Text(3, 12, 43), "    6     45  3 17  9 30  1      7/ 9/2025 ");
+  EXPECT_EQ(ReadHistory(home).size(), 5u);  // nothing written before the answer
+
+  HeadlessRun shown = RunHeadless(home.path(), append + "<Enter>");
+  EXPECT_EQ(shown.Text(6, kListTop + 5, 43), "    6      1  3  9 17 30 45      7/ 9/2025 ");
+  EXPECT_EQ(CursorRow(shown), 6);
+  auto stored = ReadHistory(home);
+  ASSERT_EQ(stored.size(), 6u);
+  EXPECT_EQ(std::vector<int>(stored[5].numbers, stored[5].numbers + 9),
+            (std::vector<int>{1, 3, 9, 17, 30, 45, 7, 9, 36}));
+  EXPECT_FALSE(history_test::IsWritable(home.File("History.SD_")));
+
+  // Esc closes the editor: one append is added to the cache as it stands.
+  history_test::UseHome(home, draws);
+  WriteCache(home, *marked);
+  RunHeadless(home.path(), append + "<Enter><Esc>");
+  auto expected = Build(ReadHistory(home));
+  expected->ColumnSumStats[0][258] = 100;
+  auto cache = history_test::ReadBytes(home.File("UpDate.SD_"));
+  ASSERT_EQ(cache.size(), sizeof(StatsCache));
+  EXPECT_EQ(std::memcmp(cache.data(), expected.get(), sizeof(StatsCache)), 0);
+}
+
+TEST(WinningColumnsEditor, TwoAppendsOrACorrectionRebuildTheStatistics) {
+  const std::string open = kOpenEditor;
+  const std::string one = "<F4>" + TypeDraw({1, 2, 3, 4, 5, 6}, 1, 1, 2026) + "<F2><Enter>";
+  const std::string two = "<F4>" + TypeDraw({7, 8, 9, 10, 11, 12}, 4, 1, 2026) + "<F2><Enter>";
+  // The date of the last draw only: day field, 3.
+  const std::string dateOnly = "<F3><Right><Right><Right><Right><Right><Right>3<Enter><F2><Enter>";
+  for (const std::string& keys : {one + two, dateOnly, one + dateOnly}) {
+    TempDir home;
+    auto draws = FirstDraws(20);
+    history_test::UseHome(home, draws);
+    auto marked = Build(draws);
+    marked->ColumnSumStats[0][258] = 100;
+    WriteCache(home, *marked);
+    RunHeadless(home.path(), open + keys + "<Esc>");
+    auto now = ReadHistory(home);
+    auto cache = history_test::ReadBytes(home.File("UpDate.SD_"));
+    ASSERT_EQ(cache.size(), sizeof(StatsCache));
+    EXPECT_EQ(std::memcmp(cache.data(), Build(now).get(), sizeof(StatsCache)), 0) << keys;
+  }
+  TempDir home;
+  history_test::UseHome(home, FirstDraws(20));
+  RunHeadless(home.path(), open + dateOnly + "<Esc>");
+  auto now = ReadHistory(home);
+  ASSERT_EQ(now.size(), 20u);
+  EXPECT_EQ(now[19].day, 3);
+  EXPECT_EQ(std::memcmp(now[19].numbers, FirstDraws(20)[19].numbers, 6), 0);
+}
+
+TEST(WinningColumnsEditor, AppendToAFullPageScrollsAndToAnOlderPageLeavesIt) {
+  TempDir home;
+  history_test::UseHome(home, FirstDraws(20));
+  const std::string append = "<F4>" + TypeDraw({1, 2, 3, 4, 5, 6}, 1, 1, 2026) + "<F2><Enter>";
+  HeadlessRun full = RunHeadless(home.path(), kOpenEditor + append);
+  EXPECT_EQ(DrawNumberAt(full, 1), "   4");
+  EXPECT_EQ(DrawNumberAt(full, 18), "  21");
+  EXPECT_EQ(full.Text(16, kListTop + 17, 17), " 1  2  3  4  5  6");
+  EXPECT_EQ(CursorRow(full), 18);
+
+  history_test::UseHome(home, FirstDraws(40));
+  HeadlessRun older = RunHeadless(home.path(), kOpenEditor + std::string("<C-PgUp>") + append);
+  EXPECT_EQ(DrawNumberAt(older, 1), "   1");
+  EXPECT_EQ(DrawNumberAt(older, 18), "  18");
+  EXPECT_EQ(CursorRow(older), 1);
+  EXPECT_EQ(ReadHistory(home).size(), 41u);
+}
+
+TEST(WinningColumnsEditor, EntryFieldsRefuseValuesOutOfRange) {
+  TempDir home;
+  history_test::UseHome(home, FirstDraws(5));
+  // Entry box below the cursor row (screen row 8): line on row 12, fields from column 13.
+  HeadlessRun run =
+      RunHeadless(home.path(), std::string(kOpenEditor) +
+                                   "<F4>49<Enter><Right>50<Enter><Left><Left>2000<Enter>2245<Enter>"
+                                   "<Left>13<Enter><Left>32<Enter>");
+  EXPECT_EQ(run.Text(13, 12, 2), "49");
+  EXPECT_EQ(run.Text(16, 12, 2), " 0");    // 50 refused
+  EXPECT_EQ(run.Text(41, 12, 4), "2000");  // 2245 refused, the previous year kept
+  EXPECT_EQ(run.Text(38, 12, 2), " 0");    // month 13 refused
+  EXPECT_EQ(run.Text(35, 12, 2), " 0");    // day 32 refused
+  EXPECT_EQ(run.Attr(14, 11), 0x44);       // the first field's marker, invisible now
+  EXPECT_EQ(run.Attr(36, 11), 0x47);       // the day field's, shown
+}
+
+TEST(WinningColumnsEditor, SaveIsAskedOnlyForACompleteDrawOfDifferentNumbers) {
+  struct Case {
+    std::string keys;
+    bool asked;
+  } cases[] = {
+      {"<F4>1<Enter><F2>", false},
+      {"<F4>" + TypeDraw({1, 2, 3, 4, 5, 5}, 1, 1, 2026) + "<F2>", false},
+      {"<F4>" + TypeDraw({1, 2, 3, 4, 5, 7}, 1, 1, 2026) + "<F2>", true},
+      {"<F3><F2>", true},
+  };
+  for (const auto& c : cases) {
+    TempDir home;
+    history_test::UseHome(home, FirstDraws(5));
+    HeadlessRun run = RunHeadless(home.path(), kOpenEditor + c.keys);
+    EXPECT_EQ(run.Text(1, 24, 38) == " Η στήλη που επεξεργαστήκατε, να σωθεί", c.asked) << c.keys;
+  }
+  // Esc in the entry box writes nothing.
+  TempDir home;
+  history_test::UseHome(home, FirstDraws(5));
+  RunHeadless(home.path(), kOpenEditor + std::string("<F4>") +
+                               TypeDraw({1, 2, 3, 4, 5, 7}, 1, 1, 2026) + "<Esc><Esc>");
+  EXPECT_EQ(ReadHistory(home).size(), 5u);
+  EXPECT_FALSE(std::filesystem::exists(home.File("UpDate.SD_")) &&
+               history_test::ReadBytes(home.File("UpDate.SD_")).size() != sizeof(StatsCache));
+}
+
+}  // namespace

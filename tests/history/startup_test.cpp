@@ -1,0 +1,111 @@
+// Start-up checks and the about box, through the real program.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "history/about_box.h"
+#include "history/stats_cache.h"
+#include "history_test_support.h"
+#include "platform/cp737.h"
+
+using history::DrawRecord;
+using history_test::Draw;
+using testing_support::HeadlessRun;
+using testing_support::RunHeadless;
+using testing_support::TempDir;
+
+namespace {
+
+TEST(StartupChecks, HistoryFailuresEndWithTheirMessage) {
+  struct Case {
+    const char* what;
+    std::vector<DrawRecord> draws;
+    bool create;
+    std::string message;
+  } cases[] = {
+      {"no history", {}, false, "Πρόβλημα στο Ιστορικό Αρχείο. -RS2"},
+      {"empty history", {}, true, "Πρόβλημα στο Ιστορικό Αρχείο. -RD100"},
+      {"damaged last draw",
+       {Draw({1, 2, 3, 4, 5, 6}), Draw({0, 0, 0, 0, 0, 0})},
+       true,
+       "Πρόβλημα στο Ιστορικό Αρχείο. -RD100"},
+      {"more than 65535 draws", std::vector<DrawRecord>(65536, Draw({1, 2, 3, 4, 5, 6})), true,
+       "Πρόβλημα στο Ιστορικό Αρχείο. -RD100"},
+  };
+  for (const auto& c : cases) {
+    TempDir home;
+    if (c.create)
+      history::WriteHistoryFile(platform::Utf8ToCp737(home.File("History.SD_")), c.draws);
+    HeadlessRun run = RunHeadless(home.path(), "");
+    EXPECT_EQ(run.status, 0) << c.what;
+    EXPECT_NE(run.stdoutText.find(c.message), std::string::npos)
+        << c.what << ": " << run.stdoutText;
+    EXPECT_FALSE(std::filesystem::exists(home.File("UpDate.SD_"))) << c.what;
+    if (c.create) {
+      EXPECT_FALSE(history_test::IsWritable(home.File("History.SD_"))) << c.what;
+    }
+  }
+}
+
+TEST(StartupChecks, OneDrawIsEnoughAndAMissingCacheIsBuiltOnce) {
+  TempDir home;
+  std::vector<DrawRecord> draws = {Draw({3, 8, 15, 22, 40, 41}, 2, 3, 2024)};
+  history_test::UseHome(home, draws);
+  HeadlessRun run = RunHeadless(home.path(), "");
+  EXPECT_EQ(run.Text(1, 1, 8), "  Aρχεία");
+  auto cache = history_test::ReadBytes(home.File("UpDate.SD_"));
+  ASSERT_EQ(cache.size(), sizeof(history::StatsCache));
+  history::StatsCache expected{};
+  history::BuildStats(draws.data(), draws.size(), expected);
+  EXPECT_EQ(std::memcmp(cache.data(), &expected, sizeof expected), 0);
+
+  // The next start trusts the file it finds.
+  cache[0] = 0x55;
+  testing_support::WriteFileText(home.File("UpDate.SD_"), std::string(cache.begin(), cache.end()));
+  RunHeadless(home.path(), "");
+  EXPECT_EQ(history_test::ReadBytes(home.File("UpDate.SD_"))[0], 0x55);
+}
+
+TEST(AboutBox, TypesTheTitleCentredAndLeavesTheCreditLine) {
+  TempDir home;
+  history_test::UseHome(home, history_test::ShippedDraws());
+  // The dissolve takes 2010 ms; the title is typed at 100 ms a character.
+  HeadlessRun typing = RunHeadless(home.path(), "<wait 3500>");
+  EXPECT_EQ(typing.Text(34, 10, 14), "Quintara Lotto");
+  EXPECT_EQ(typing.Attr(34, 10), 0x70);
+  EXPECT_EQ(typing.Char(33, 10), " ");  // a hole of the dissolve
+  EXPECT_EQ(typing.Attr(33, 10), 0x77);
+  EXPECT_EQ(typing.Char(1, 1), "▒");  // the edge is still shaded
+  EXPECT_EQ(typing.Attr(1, 1), 0x79);
+
+  HeadlessRun done = RunHeadless(home.path(), "<wait 9000>");
+  for (int x = 1; x <= 80; ++x) ASSERT_EQ(done.Char(x, 10), "▒") << x;
+  EXPECT_EQ(done.Text(1, 25, 28), " Quintara Lotto   v1.201    ");
+  EXPECT_EQ(done.Attr(2, 25), 0x3E);
+  EXPECT_EQ(done.Attr(80, 25), 0x33);
+  EXPECT_EQ(done.Text(1, 1, 8), "  Aρχεία");
+}
+
+TEST(AboutBox, AKeyStopsItAndReachesTheMenuBar) {
+  TempDir home;
+  history_test::UseHome(home, history_test::ShippedDraws());
+  HeadlessRun run = RunHeadless(home.path(), "<wait 500>d");
+  for (int x = 1; x <= 80; ++x) ASSERT_EQ(run.Char(x, 10), "▒") << x;
+  EXPECT_EQ(run.Text(63, 1, 9), " Διάφορα ");
+  EXPECT_EQ(run.Attr(64, 1), 0x1F);
+  EXPECT_EQ(run.Text(2, 25, 14), "Quintara Lotto");
+}
+
+TEST(AboutBox, CreditLineAndCentring) {
+  EXPECT_EQ(history::CentredColumn(14), 34);  // x0 = 33
+  EXPECT_EQ(history::CentredColumn(6), 38);
+  EXPECT_EQ(history::CentredColumn(15), 34);  // 32.5 rounds up
+  EXPECT_EQ(history::BuildCreditLine({}), std::string(1, '\0') + "Quintara Lotto   v1.201    ");
+  std::string line = history::BuildCreditLine({"A", "", "B"});
+  EXPECT_EQ(line.substr(28), "A   B");
+  EXPECT_EQ(history::BuildCreditLine({std::string(100, 'x')}).size(), 80u);
+}
+
+}  // namespace
