@@ -298,10 +298,17 @@ void BuildConditionChain(ConditionChain& chain);  // over Active
 // the params' flags are read as they are at each call.
 struct ColumnEvaluator {
   ConditionChain chain;
-  const std::uint8_t* flags[kConditionCount + 1];  // flag of value index first + r at [r * stride]
-  std::int32_t* pass[kConditionCount + 1];         // counters, same indexing
-  std::int32_t* cut[kConditionCount + 1];
-  std::uint8_t stride[kConditionCount + 1];
+  // The chain followed from next[0]: the active conditions in testing order, then
+  // kChainAccept (or kChainReject alone for an empty chain).
+  std::uint8_t order[kConditionCount + 1];
+  struct Step {
+    const std::uint8_t* flags;  // flag of value index first + r at flags[r * stride]
+    std::int32_t* pass;         // counters, same indexing
+    std::int32_t* cut;
+    std::int32_t stride;
+  };
+  Step steps[kConditionCount + 1];
+  bool needMembers;  // a count condition is in the chain
   ValueTables tables;
   AnalysisRecord* analysis;
 };

@@ -79,36 +79,44 @@ void PrepareEvaluator(ColumnEvaluator& ev, const ConditionChain& chain,
   ev.analysis = &analysis;
   PrepareValueTables(ev.tables, context);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(&params);
-  ev.flags[0] = nullptr;
-  ev.pass[0] = ev.cut[0] = nullptr;
-  ev.stride[0] = 0;
+  ev.steps[0] = {nullptr, nullptr, nullptr, 0};
   for (int c = 1; c <= kConditionCount; ++c) {
     const ConditionLayout& l = Layout(c);
     const FlagTableLayout& t = TableLayout(l.table);
     std::int32_t *pass = nullptr, *cut = nullptr;
     CounterBases(analysis, l.table, pass, cut);
-    ev.flags[c] = bytes + t.offset + (l.column - 1);
-    ev.pass[c] = pass + (l.column - 1);
-    ev.cut[c] = cut + (l.column - 1);
-    ev.stride[c] = t.columns;
+    ev.steps[c] = {bytes + t.offset + (l.column - 1), pass + (l.column - 1), cut + (l.column - 1),
+                   t.columns};
   }
+  // Follow the chain once, so that the walk per column reads the conditions in sequence.
+  ev.needMembers = false;
+  int n = 0;
+  int c = chain.next[0];
+  while (IsCondition(c) && n < kConditionCount) {
+    ev.order[n++] = static_cast<std::uint8_t>(c);
+    ev.needMembers = ev.needMembers || kernel::IsCountCondition(c);
+    c = chain.next[c];
+  }
+  ev.order[n] = n == 0 ? kChainReject : kChainAccept;
 }
 
 int EvaluateColumn(ColumnEvaluator& ev, const std::uint8_t column[6]) {
   AnalysisRecord& a = *ev.analysis;
-  int c = ev.chain.next[0];
+  const std::uint32_t members = ev.needMembers ? kernel::MemberSum(column, ev.tables.members) : 0;
   int result = kColumnAccepted;
-  while (c != kChainAccept) {
+  for (const std::uint8_t* p = ev.order;; ++p) {
+    int c = *p;
+    if (c == kChainAccept) break;
     if (c == kChainReject) {
       result = kChainReject;
       break;
     }
-    int at = kernel::Row(c, column, ev.tables) * ev.stride[c];
-    if (ev.flags[c][at] != 0) {
-      ++ev.pass[c][at];
-      c = ev.chain.next[c];
+    const ColumnEvaluator::Step& step = ev.steps[c];
+    int at = kernel::Row(c, column, ev.tables, members) * step.stride;
+    if (step.flags[at] != 0) {
+      ++step.pass[at];
     } else {
-      ++ev.cut[c][at];
+      ++step.cut[at];
       result = c;
       break;
     }
