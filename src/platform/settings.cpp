@@ -109,7 +109,8 @@ int Handle(void* user, const char* section, const char* name, const char* value)
   auto* p = static_cast<Parse*>(user);
   p->lineHandled = true;
   if (section != nullptr && section[0] != 0) {
-    p->Problem(std::string("sections are not used here: [") + section + "]");
+    p->Problem(std::string("\"") + name + "\" stands in section [" + section +
+               "]; the settings are not in sections");
     return 1;
   }
   std::string key = Lower(name);
