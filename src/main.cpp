@@ -160,6 +160,8 @@ int RunInteractiveOrHeadless(const Options& o) {
     mono = true;
   platform::Screen().monochrome = mono;
 
+  // The handlers come first, so that no signal can leave the terminal in raw mode.
+  platform::InstallSignalHandlers();
   if (!o.headless) {
     std::string error;
     if (!platform::StartTerminal(mono, error)) {
@@ -167,7 +169,6 @@ int RunInteractiveOrHeadless(const Options& o) {
       return 1;
     }
   }
-  platform::InstallSignalHandlers();
 
   std::string systemName = o.rest.empty() ? std::string() : platform::Utf8ToCp737(o.rest[0]);
   const char* args[] = {systemName.c_str(), nullptr};

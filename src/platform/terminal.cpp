@@ -72,7 +72,7 @@ class TerminalFrontEnd final : public FrontEnd {
     cfmakeraw(&raw);
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
-    if (tcsetattr(fd_, TCSAFLUSH, &raw) != 0) {
+    if (tcsetattr(fd_, TCSADRAIN, &raw) != 0) {
       error = std::string("cannot set the terminal's raw mode: ") + std::strerror(errno);
       return false;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace processing {
 namespace {
@@ -24,13 +25,12 @@ TEST(Patterns, NamesInTheirFixedOrder) {
 
 TEST(Patterns, SizesInAnyOrderGiveTheirPattern) {
   for (int m = 1; m <= 11; ++m) {
-    int sizes[6];
-    int parts = PatternParts(m);
-    for (int k = 0; k < parts; ++k) sizes[k] = PartSize(m, k + 1);
-    std::sort(sizes, sizes + parts);
+    std::vector<int> sizes;
+    for (int k = 0; k < PatternParts(m); ++k) sizes.push_back(PartSize(m, k + 1));
+    std::sort(sizes.begin(), sizes.end());
     do {
-      EXPECT_EQ(PatternOfSizes(sizes, parts), m);
-    } while (std::next_permutation(sizes, sizes + parts));
+      EXPECT_EQ(PatternOfSizes(sizes.data(), static_cast<int>(sizes.size())), m);
+    } while (std::next_permutation(sizes.begin(), sizes.end()));
   }
   int withZeros[] = {0, 3, 0, 2, 1, 0};
   EXPECT_EQ(PatternOfSizes(withZeros, 6), 6);
