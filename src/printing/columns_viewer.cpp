@@ -68,7 +68,9 @@ class Viewer {
 
  private:
   int CursorColumn() const { return x_ + 2 + 3 * (s_.cursor - 1); }
-  bool Filled(int slot) const { return s_.slots[slot - 1][0] != 0; }
+  // A slot holds a column when the window reaches that far, so that a damaged record
+  // whose first byte is 0 is still shown and can be reached like any other.
+  bool Filled(int slot) const { return slot >= 1 && slot - 1 <= s_.last - s_.first; }
   std::int32_t CurrentColumn() const { return s_.first + s_.cursor; }
   std::int32_t CurrentPage() const { return (CurrentColumn() + kSlots - 1) / kSlots; }
 

@@ -168,6 +168,21 @@ TEST(ColumnsViewerScreen, MissingEmptyAndDamagedFiles) {
   run = home.Run(kOpen);
   EXPECT_TEXT(run, SlotColumn(1), kY + 7, "60");
   EXPECT_EQ(run.Attr(GridX(5), GridY(5)), 0x74);
+
+  // A record that starts with 0 is a column of the file like any other: it is drawn, and
+  // the cursor passes over it to the columns after it.
+  home.SetColumnsBytes({1, 2, 3, 4, 5, 6, 0, 0, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18});
+  for (const char* keys : {"<Right><Right>", "<End>"}) {
+    SCOPED_TRACE(keys);
+    run = home.Run(kOpen + keys);
+    ExpectCounters(run, "3", "1");
+    EXPECT_TEXT(run, SlotColumn(2), kY + 2, " 0");
+    EXPECT_TEXT(run, SlotColumn(2), kY + 4, " 9");
+    EXPECT_EQ(run.Char(SlotColumn(3) + 1, kY + 1), "▼");
+  }
+  run = home.Run(kOpen + "<Right>");
+  ExpectCounters(run, "2", "1");
+  EXPECT_EQ(run.Attr(GridX(9), GridY(9)), 0x74);
 }
 
 }  // namespace
