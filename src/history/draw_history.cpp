@@ -8,6 +8,11 @@
 
 namespace history {
 
+namespace {
+constexpr int kReadError = 100;  // also: read past the end of the file
+constexpr int kSeekError = 25;
+}  // namespace
+
 HistoryState History;
 std::array<std::uint8_t, 6>& LastDraw = History.LastDraw;
 std::uint16_t& DrawCount = History.DrawCount;
@@ -84,17 +89,39 @@ int ReadAllDraws(std::string_view path, std::vector<DrawRecord>& draws) {
   return rc != 0 ? rc : closeRc;
 }
 
+int SaveDrawAt(std::string_view path, platform::FileHandle& f, std::uint32_t index,
+               const DrawRecord& d) {
+  int rc = 0;
+  if (!f.IsOpen() && (rc = platform::OpenFile(f, path, platform::OpenMode::ReadWrite)) != 0)
+    return rc;
+  std::uint32_t count = 0;
+  if ((rc = RecordCount(f, count)) != 0) return rc;
+  if (index > count) return kSeekError;
+  std::vector<DrawRecord> draws(index == count ? std::size_t(count) + 1 : count);
+  if (count > 0) {
+    if ((rc = platform::SeekTo(f, 0)) != 0) return rc;
+    if ((rc = platform::ReadBytes(f, draws.data(), std::size_t(count) * kDrawRecordSize)) != 0)
+      return rc;
+  }
+  draws[index] = d;
+  if ((rc = platform::SaveWholeFile(path, draws.data(), draws.size() * kDrawRecordSize)) != 0)
+    return rc;
+  // The handle still reads the old file, which the rename has replaced.
+  platform::CloseFile(f);
+  return platform::OpenFile(f, path, platform::OpenMode::ReadWrite);
+}
+
 int WriteHistoryFile(std::string_view path, const std::vector<DrawRecord>& draws) {
   if (platform::FileExists(path)) platform::SetReadOnly(path, false);
-  platform::FileHandle f;
-  int rc = platform::CreateFile(f, path);
-  if (rc != 0) return rc;
-  if (!draws.empty()) rc = platform::WriteBytes(f, draws.data(), draws.size() * kDrawRecordSize);
-  if (rc == 0) rc = platform::FlushFile(f);
-  int closeRc = platform::CloseFile(f);
-  if (rc == 0) rc = closeRc;
-  int roRc = platform::SetReadOnly(path, true);
+  const DrawRecord none{};
+  int rc = platform::SaveWholeFile(path, draws.empty() ? &none : draws.data(),
+                                   draws.size() * kDrawRecordSize);
+  int roRc = platform::FileExists(path) ? platform::SetReadOnly(path, true) : 0;
   return rc != 0 ? rc : roRc;
+}
+
+std::string TooManyDrawsText() {
+  return std::string("Το Ιστορικό Αρχείο έχει περισσότερες από 65535 κληρώσεις."_cp);
 }
 
 void ReadLatestDraw() {
@@ -102,20 +129,25 @@ void ReadLatestDraw() {
   platform::SetReadOnly(path, false);
   platform::FileHandle f;
   int rc = platform::OpenFile(f, path, platform::OpenMode::Read);
-  if (rc != 0) HistoryFailure(HistoryStep::Open, rc);
+  if (rc != 0) {
+    platform::SetReadOnly(path, true);
+    HistoryFailure(HistoryStep::Open, rc);
+  }
   std::uint32_t count = 0;
   rc = RecordCount(f, count);
   if (rc != 0) {
     platform::CloseFile(f);
+    platform::SetReadOnly(path, true);
     HistoryFailure(HistoryStep::Seek, rc);
   }
   DrawRecord last{};
-  // An empty history fails at the read (past the end of the file); so does one that holds
-  // more draws than the 16-bit draw count can number.
+  // An empty history fails at the read (past the end of the file). One that holds more
+  // draws than the 16-bit draw count can number is refused before the count could wrap.
   if (count == 0 || count > kMaxDraws) {
     platform::CloseFile(f);
     platform::SetReadOnly(path, true);
-    HistoryFailure(HistoryStep::Read, 100);
+    if (count == 0) HistoryFailure(HistoryStep::Read, kReadError);
+    shell::ExitProgram(TooManyDrawsText());
   }
   rc = platform::SeekTo(f, std::uint64_t(count - 1) * kDrawRecordSize);
   if (rc != 0) {
@@ -134,7 +166,7 @@ void ReadLatestDraw() {
   if (rc != 0) HistoryFailure(HistoryStep::Close, rc);
   // The latest draw is the reference of the conditions that compare with it: a damaged
   // record cannot serve, and is reported as a read error.
-  if (!IsValidDraw(last)) HistoryFailure(HistoryStep::Read, 100);
+  if (!IsValidDraw(last)) HistoryFailure(HistoryStep::Read, kReadError);
   DrawCount = static_cast<std::uint16_t>(count);
   std::copy(last.numbers, last.numbers + 6, LastDraw.begin());
 }

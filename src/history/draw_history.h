@@ -71,12 +71,23 @@ int ReadAllDraws(std::string_view path, std::vector<DrawRecord>& draws);
 int ReadDrawAt(platform::FileHandle& f, std::uint32_t index, DrawRecord& d);
 int WriteDrawAt(platform::FileHandle& f, std::uint32_t index, const DrawRecord& d);
 int RecordCount(platform::FileHandle& f, std::uint32_t& count);  // whole records only
-// Writes a whole history file (the build tool, tests), read-only afterwards.
+// The editor's save of one draw: record index (index = the record count appends) of the
+// history at path, which f has open and which must be writable. The whole history is written
+// to a temporary file and renamed over the old one, so that a crash leaves the old history
+// or the new one; f is then open on the new file (opened again when it was closed). A
+// partial record at the end of the old file is dropped.
+int SaveDrawAt(std::string_view path, platform::FileHandle& f, std::uint32_t index,
+               const DrawRecord& d);
+// Writes a whole history file the same way (the build tool, tests), read-only afterwards.
 int WriteHistoryFile(std::string_view path, const std::vector<DrawRecord>& draws);
+
+// The start-up message for a history longer than the 16-bit draw count can number.
+std::string TooManyDrawsText();
 
 // Start-up step: reads DrawCount and LastDraw from the history file, without retry; on
 // failure ends the application with the "-RS/-SK/-RD/-CL" message (an empty file fails at
-// the read with 100; so do more than 65535 records and a damaged last record).
+// the read with 100, and so does a damaged last record). More than 65535 records end it
+// with TooManyDrawsText.
 void ReadLatestDraw();
 
 }  // namespace history

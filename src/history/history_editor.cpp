@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "history/draw_history.h"
 #include "history/stats_cache.h"
@@ -119,13 +120,16 @@ struct OpenHistory {
 
 class Editor {
  public:
-  explicit Editor(platform::FileHandle& f) : file_(f) {}
+  Editor(platform::FileHandle& f, std::string path) : file_(f), path_(std::move(path)) {}
   void Run();
 
  private:
   bool Load(int mode, std::uint32_t a, std::uint32_t b);
   void Shift(bool top);
-  bool Empty(int row) const { return page_[row].numbers[0] == 0; }
+  // Rows past the last draw of the page are empty. A stored draw is never empty, even when
+  // damage left zeros in it: it is shown as it is and can be corrected.
+  int Filled() const { return total_ == 0 ? 0 : static_cast<int>(last_ - first_) + 1; }
+  bool Empty(int row) const { return row > Filled(); }
   int ScreenRow(int row) const { return kY + row; }
   void DrawRow(int row, int style) {
     if (!Empty(row)) DrawLine(kX, ScreenRow(row), style, page_[row], first_ + row);
@@ -149,6 +153,7 @@ class Editor {
   }
 
   platform::FileHandle& file_;
+  std::string path_;
   DrawRecord page_[kRows + 1]{};  // rows 1..18
   std::uint32_t total_ = 0, first_ = 0, last_ = 0;
   int cursor_ = 1;
@@ -178,7 +183,7 @@ void Editor::Shift(bool top) {
 
 bool Editor::WriteDraw(std::uint32_t index, DrawRecord& d) {
   SortNumbers(d);
-  return shell::Retry([&] { return WriteDrawAt(file_, index, d); }) == 0;
+  return shell::Retry([&] { return SaveDrawAt(path_, file_, index, d); }) == 0;
 }
 
 bool Editor::EntryBox(DrawRecord& d, std::uint32_t index, bool isNew) {
@@ -422,7 +427,7 @@ void WinningColumnsEditor() {
     HistoryFailure(HistoryStep::Open, rc);
   }
   if (shell::OpenBox(kX, kY, kX + 44, kY + 19, Attr(shell::LightGray, shell::White)) == 1) {
-    Editor editor(h.file);
+    Editor editor(h.file, path);
     editor.Run();
     shell::PopWindow(0);
   }

@@ -49,8 +49,9 @@ void StartupChecks() {
   if (current.empty())
     shell::ExitProgram(std::string("Πρόβλημα εύρεσης διαδρομής. "_cp) + std::to_string(3));
   systems::HomeDir = current;
-  if (systems::HomeDir.back() != '/') systems::HomeDir += '/';
   systems::WorkDir = systems::HomeDir;
+  systems::AddBackslash(systems::WorkDir);
+  systems::AssignGlobalFiles();
 
   ReadLatestDraw();
   LoadStatistics();

@@ -56,8 +56,13 @@ std::string ReadField(int x, int y, int length, std::uint8_t firstKey, char fiel
   if (length < 0) CursorOn();
   std::string buffer;
   std::uint8_t key = firstKey;
+  // A path keeps the case it is typed in: the host's file names tell cases apart.
+  const bool keepCase = fieldClass == 'P' || fieldClass == 'p';
+  auto stored = [keepCase](std::uint8_t b) {
+    return keepCase ? static_cast<char>(b) : UpperAscii(b);
+  };
   if (InFieldClass(firstKey, fieldClass) && maxLength > 0) {
-    buffer += UpperAscii(firstKey);
+    buffer += stored(firstKey);
     Rewrite(x, y, length, buffer);
   }
   while (key != kEsc) {
@@ -68,7 +73,7 @@ std::string ReadField(int x, int y, int length, std::uint8_t firstKey, char fiel
     }
     const int count = static_cast<int>(buffer.size());
     if (InFieldClass(key, fieldClass) && count < maxLength) {
-      buffer += UpperAscii(key);
+      buffer += stored(key);
       Rewrite(x, y, length, buffer);
     } else if (key == kBackspace && count > 0) {
       buffer.pop_back();

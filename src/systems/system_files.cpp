@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "history/draw_history.h"
@@ -36,6 +34,7 @@ GlobalFileSet GlobalFiles;
 namespace {
 
 constexpr int kFileNotFound = 2;
+constexpr int kPathNotFound = 3;
 constexpr int kWriteProtected = 150;
 constexpr int kDriveNotReady = 152;
 
@@ -68,53 +67,6 @@ std::string NameOnDisk(std::string_view dir, std::string_view fileName) {
     for (const std::string& n : names)
       if (n.size() == fileName.size()) return std::string(dir) + n;
   return exact;
-}
-
-char UpperAscii(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool SameFoldedAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-  return true;
-}
-
-// The input field upper-cases Latin letters, as the program always did for paths; on a
-// file system that tells cases apart, every component that does not exist as typed is
-// looked up in its parent without regard to Latin case.
-std::string PathInDiskCase(const std::string& path) {
-  if (path.empty() || platform::DirectoryExists(path)) return path;
-  std::string resolved;
-  std::size_t pos = 0;
-  if (path[0] == '/') {
-    resolved = "/";
-    pos = 1;
-  }
-  while (pos <= path.size()) {
-    std::size_t slash = path.find('/', pos);
-    if (slash == std::string::npos) slash = path.size();
-    const std::string part = path.substr(pos, slash - pos);
-    pos = slash + 1;
-    if (part.empty()) continue;
-    std::string candidate = resolved + part;
-    if (part != "." && part != ".." && !platform::DirectoryExists(candidate)) {
-      std::error_code ec;
-      const std::string parent = platform::DiskPath(resolved.empty() ? "." : resolved);
-      for (std::filesystem::directory_iterator it(parent, ec), end; !ec && it != end;
-           it.increment(ec)) {
-        const std::string entry = platform::Utf8ToCp737(it->path().filename().string());
-        if (SameFoldedAscii(entry, part) && it->is_directory(ec)) {
-          candidate = resolved + entry;
-          break;
-        }
-      }
-    }
-    resolved = candidate;
-    if (pos <= path.size()) resolved += '/';
-  }
-  return resolved;
 }
 
 // A damaged ".DF_" must not put indices out of range: the method and the groups are used
@@ -247,17 +199,27 @@ bool ChangeDir(std::string& dir) {
     if (shell::IoErrorDialog() != 0) break;
   }
   if (shell::LastError == kWriteProtected || shell::LastError == kDriveNotReady) return false;
-  if (shell::Retry([&] { return platform::ChangeDir(dir); }) != 0) return false;
-  std::string full = platform::CurrentDir();
-  if (full.empty()) return false;
+  // A directory whose full path does not fit the 79 characters of WorkDir is refused like
+  // one that does not exist, and the current directory stays where it was.
+  std::string full;
+  const int rc = shell::Retry([&] {
+    if (dir.size() > kMaxPathLength) return kPathNotFound;
+    const std::string before = platform::CurrentDir();
+    if (const int r = platform::ChangeDir(dir); r != 0) return r;
+    full = platform::CurrentDir();
+    if (!full.empty() && full.size() <= kMaxPathLength) return 0;
+    if (!before.empty()) platform::ChangeDir(before);
+    return kPathNotFound;
+  });
+  if (rc != 0) return false;
   dir = full;
   return true;
 }
 
 bool SetWorkDir(std::string path) {
-  if (path.size() > kMaxPathLength) path.resize(kMaxPathLength);
+  // The path is taken as typed: cutting a longer one would name another directory, so
+  // ChangeDir refuses it instead.
   if (path.empty()) return false;
-  path = PathInDiskCase(path);
   if (!ChangeDir(path)) return false;
   AddBackslash(path);
   WorkDir = path;

@@ -71,10 +71,12 @@ int LoadSystem();
 void EmergencySaveParams();
 
 // Makes dir the current directory and replaces it with the full path (ending with "/").
-// Answers false when the drive is not ready or the user gave up.
+// A dir, or a full path, longer than 79 characters is refused with error 3 (path not
+// found) in the retry idiom, and the current directory stays as it was. Answers false when
+// the drive is not ready or the user gave up.
 bool ChangeDir(std::string& dir);
 // ChangeDir, then WorkDir := the full path and the file set formed again for SystemName.
-// A path typed in the wrong case is found in the case it has on disk.
+// The path is used as typed (its case kept); an empty one changes nothing.
 bool SetWorkDir(std::string path);
 // A new system (mode 'n') or a copy of the current one (mode 'c') named name.
 void CreateSystem(std::string_view name, char mode);

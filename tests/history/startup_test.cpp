@@ -32,7 +32,7 @@ TEST(StartupChecks, HistoryFailuresEndWithTheirMessage) {
        true,
        "Πρόβλημα στο Ιστορικό Αρχείο. -RD100"},
       {"more than 65535 draws", std::vector<DrawRecord>(65536, Draw({1, 2, 3, 4, 5, 6})), true,
-       "Πρόβλημα στο Ιστορικό Αρχείο. -RD100"},
+       "Το Ιστορικό Αρχείο έχει περισσότερες από 65535 κληρώσεις."},
   };
   for (const auto& c : cases) {
     TempDir home;

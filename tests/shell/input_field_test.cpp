@@ -35,7 +35,8 @@ const FieldCase kFieldCases[] = {
     {"digits only in class L", -4, 0, 'L', "a1 b2<Enter>", "12", "12        "},
     {"blank and control bytes are refused", -6, 0, 'N', "a<Space><Tab>b<Enter>", "AB",
      "AB        "},
-    {"path characters", -12, 0, 'P', "c:\\d.x/<Enter>", "C:\\D.X/", "C:\\D.X/   "},
+    {"path characters, in the case typed", -12, 'h', 'P', "c:\\d.X/<Enter>", "hc:\\d.X/",
+     "hc:\\d.X/  "},
     {"a name refuses the path characters", -12, 0, 'N', "c:\\d.x/e<Enter>", "CDXE", "CDXE      "},
 };
 

@@ -215,12 +215,14 @@ TEST_F(SystemFilesTest, CopyThatFailsKeepsTheOldFileSet) {
   EXPECT_EQ(shell::SystemName, "ALPHA");
   EXPECT_EQ(Files.Params, systems::WorkDir + "ALPHA.DF_");
   EXPECT_TRUE(systems::ParamsDirty);  // still unsaved, and a save goes to ALPHA
+  EXPECT_EQ(systems::SaveParams(), 0);
+  EXPECT_TRUE(Exists("ALPHA.DF_"));
+  EXPECT_TRUE(std::filesystem::is_directory(Path("BETA.DF_")));
 }
 
-TEST_F(SystemFilesTest, ChangeDirTakesTheFullPathInItsCaseOnDisk) {
+TEST_F(SystemFilesTest, ChangeDirTakesThePathAsTypedAndReplacesItWithTheFullPath) {
   std::filesystem::create_directories(Path("Data/Lotto"));
-  std::string typed = "DATA/LOTTO";  // the input field upper-cases Latin letters
-  ASSERT_TRUE(systems::SetWorkDir(typed));
+  ASSERT_TRUE(systems::SetWorkDir("Data/Lotto"));
   EXPECT_EQ(systems::WorkDir,
             platform::Utf8ToCp737(std::filesystem::canonical(Path("Data/Lotto")).string()) + "/");
   EXPECT_EQ(platform::CurrentDir(), systems::WorkDir);
@@ -229,6 +231,45 @@ TEST_F(SystemFilesTest, ChangeDirTakesTheFullPathInItsCaseOnDisk) {
   std::string dir = systems::HomeDir;
   ASSERT_TRUE(systems::ChangeDir(dir));
   EXPECT_EQ(dir, systems::HomeDir);
+
+  // Another case names another directory.
+  const std::string lotto = systems::WorkDir;
+  Keys("<Esc>");
+  EXPECT_FALSE(systems::SetWorkDir("DATA/LOTTO"));
+  EXPECT_EQ(shell::LastError, 3);
+  EXPECT_EQ(systems::WorkDir, lotto);
+}
+
+TEST_F(SystemFilesTest, PathsLongerThan79CharactersAreRefusedWithError3) {
+  // Directories whose full path with its final "/" has 79 and 80 characters.
+  const std::string home = platform::CurrentDir();
+  ASSERT_LT(home.size(), 60u);
+  const std::string fits = home + std::string(79 - home.size() - 1, 'a');
+  const std::string tooLong = home + std::string(80 - home.size() - 1, 'b');
+  std::filesystem::create_directory(platform::DiskPath(fits));
+  std::filesystem::create_directory(platform::DiskPath(tooLong));
+
+  ASSERT_TRUE(systems::SetWorkDir(fits));
+  EXPECT_EQ(systems::WorkDir, fits + "/");
+  EXPECT_EQ(systems::WorkDir.size(), 79u);
+
+  struct Case {
+    const char* name;
+    std::string typed;
+  } cases[] = {
+      {"a full path of 80 characters", tooLong},
+      {"a relative path that leads there", "../" + tooLong.substr(home.size())},
+      {"a typed path of 80 characters, although the directory exists",
+       std::string(77, '/') + "tmp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Keys("<Enter><Esc>");  // retry once, then give up
+    EXPECT_FALSE(systems::SetWorkDir(c.typed));
+    EXPECT_EQ(shell::LastError, 3);
+    EXPECT_EQ(systems::WorkDir, fits + "/");
+    EXPECT_EQ(platform::CurrentDir(), fits + "/");
+  }
 }
 
 TEST_F(SystemFilesTest, AMissingDirectoryLeavesWorkDirAsItWas) {
