@@ -1,8 +1,265 @@
 #include "processing/conditions_menu.h"
 
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/cp737.h"
+#include "platform/keyboard.h"
+#include "processing/conditions.h"
+#include "processing/params.h"
+#include "shell/colours.h"
+#include "shell/input_field.h"
+#include "shell/messages.h"
+#include "shell/status_line.h"
+#include "shell/text_writer.h"
+#include "shell/window_stack.h"
+#include "systems/condition_editor.h"
+
 namespace processing {
 
-// Not built yet: closes at once.
-shell::MenuCode ConditionsMenu(int x, int y) { (void)x; (void)y; return 0; }
+ConditionsMenuPosition ConditionsMenuState;
+
+void ResetConditionsMenuState() {
+  ConditionsMenuState = ConditionsMenuPosition{};
+}
+
+namespace {
+
+constexpr int kRows = kConditionsMenuRows;
+constexpr int kVisible = kConditionsMenuVisible;
+constexpr int kLastTop = kRows - kVisible + 1;  // 46
+constexpr int kWidth = 22;                      // a blank, the 19-character text, two blanks
+
+constexpr std::uint8_t kEnter = 13, kEsc = 27, kCtrlA = 1, kCtrlR = 18;
+constexpr std::uint8_t kScanF6 = 64, kScanHome = 71, kScanUp = 72, kScanPgUp = 73, kScanEnd = 79,
+                       kScanDown = 80, kScanPgDn = 81, kScanCtrlPgDn = 118, kScanCtrlPgUp = 132;
+constexpr shell::MenuCode kOwnAltCode = 14;  // Alt-O: this menu's own title letter
+constexpr int kPanelX = 19;                  // the panel floats one row below the cursor row
+
+// Every reset of the parameters, the conditions-only one of Ctrl+R and Ctrl+A included,
+// puts the window back at the top.
+const bool kHookRegistered =
+    (AddParamsResetHook(&ResetConditionsMenuState, /*conditionsToo=*/true), true);
+
+struct Heading {
+  int row;
+  std::string_view text;
+};
+constexpr Heading kHeadings[] = {
+    {1, "  Βασικοί  αριθμοί "_cp},  {9, " Αποστάσεις σημείων"_cp},  {26, "  Διπλανά σημείων  "_cp},
+    {34, "     Αθροίσματα    "_cp}, {39, "       Ομάδες      "_cp}, {51, "      Παράγωγα     "_cp},
+};
+static_assert([] {
+  for (const Heading& h : kHeadings)
+    if (h.text.size() != 19) return false;
+  return true;
+}());
+
+// Where each run of conditions stands: rows first.., conditions from..to. The sums come
+// after the neighbours, out of condition order.
+struct Run {
+  int row, from, to;
+};
+constexpr Run kRuns[] = {{2, 1, 6},    {10, 7, 21},  {27, 25, 30},
+                         {35, 22, 24}, {40, 31, 40}, {52, 41, 53}};
+
+constexpr std::array<std::uint8_t, kRows + 1> kRowCondition = [] {
+  std::array<std::uint8_t, kRows + 1> rows{};
+  for (const Run& r : kRuns)
+    for (int c = r.from; c <= r.to; ++c) rows[r.row + c - r.from] = static_cast<std::uint8_t>(c);
+  return rows;
+}();
+static_assert(kRowCondition[64] == 53 && kRowCondition[37] == 24 && kRowCondition[49] == 40);
+
+std::string_view HeadingOfRow(int row) {
+  for (const Heading& h : kHeadings)
+    if (h.row == row) return h.text;
+  return {};
+}
+
+bool IsConditionRow(int row) {
+  return ConditionOfMenuRow(row) != 0;
+}
+
+// The nearest condition row from `row` on in direction step (+1, −1), 0 when there is none.
+int ConditionRowFrom(int row, int step) {
+  for (; row >= 1 && row <= kRows; row += step)
+    if (IsConditionRow(row)) return row;
+  return 0;
+}
+
+class Menu {
+ public:
+  Menu(int x, int y) : x_(x), y_(y) {}
+
+  shell::MenuCode Run() {
+    if (shell::DrawMenuBox(x_, y_, x_ + kWidth + 1, y_ + kVisible + 1, nullptr, 0) < 0) return 0;
+    ConditionsMenuPosition& s = ConditionsMenuState;
+    if (s.top < 1 || s.top > kLastTop || s.bottom != s.top + kVisible - 1 || s.cursor < s.top ||
+        s.cursor > s.bottom || !IsConditionRow(s.cursor))
+      ResetConditionsMenuState();
+    DrawAll();
+    const shell::MenuCode code = Loop();
+    shell::HidePanel();
+    shell::PopWindow(0);
+    shell::SetTextAttr(shell::Attr(shell::LightGray, shell::Black));
+    return code;
+  }
+
+ private:
+  static ConditionsMenuPosition& State() { return ConditionsMenuState; }
+  int ScreenRow(int row) const { return y_ + 1 + row - State().top; }
+
+  void DrawRow(int row) {
+    const ConditionsMenuPosition& s = State();
+    if (row < s.top || row > s.bottom) return;
+    const int c = ConditionOfMenuRow(row);
+    std::string text(kWidth, ' ');
+    const std::string_view body = c != 0 ? ConditionLabel(c) : HeadingOfRow(row);
+    text.replace(1, body.size(), body);
+    if (c != 0 && Active[c]) text.back() = "√"_cp[0];
+    const bool current = row == s.cursor;
+    shell::WriteAt(x_ + 1, ScreenRow(row),
+                   current ? shell::Attr(shell::Blue, shell::White)
+                           : shell::Attr(shell::LightGray, shell::Black),
+                   text);
+  }
+
+  void DrawAll() {
+    for (int row = State().top; row <= State().bottom; ++row) DrawRow(row);
+  }
+
+  // Puts the cursor on condition row `row` with the window starting at `top`.
+  void MoveTo(int row, int top) {
+    ConditionsMenuPosition& s = State();
+    if (top < 1) top = 1;
+    if (top > kLastTop) top = kLastTop;
+    const int old = s.cursor;
+    s.cursor = row;
+    if (top != s.top) {
+      s.top = top;
+      s.bottom = top + kVisible - 1;
+      DrawAll();
+    } else {
+      DrawRow(old);
+      DrawRow(row);
+    }
+  }
+
+  void StepUp() {
+    const ConditionsMenuPosition& s = State();
+    const int row = ConditionRowFrom(s.cursor - 1, -1);
+    if (row == 0) return;
+    int top = row < s.top ? row : s.top;
+    if (row == ConditionRowFrom(1, 1)) top = 1;  // the first condition brings its heading
+    MoveTo(row, top);
+  }
+
+  void StepDown() {
+    const ConditionsMenuPosition& s = State();
+    const int row = ConditionRowFrom(s.cursor + 1, 1);
+    if (row == 0) return;
+    MoveTo(row, row > s.bottom ? row - kVisible + 1 : s.top);
+  }
+
+  void PageUp() {
+    int top = State().top - kVisible;
+    if (top < 1) top = 1;
+    MoveTo(ConditionRowFrom(top, 1), top);
+  }
+
+  void PageDown() {
+    int top = State().top + kVisible;
+    if (top > kLastTop) top = kLastTop;
+    MoveTo(ConditionRowFrom(top + kVisible - 1, -1), top);
+  }
+
+  // Where the editors float the panel: one row below the cursor (it moves itself up when
+  // it would reach too low), so the cursor row is never under it.
+  void ShowPanel() { shell::ShowPanel(kPanelX, ScreenRow(State().cursor) + 1); }
+
+  void EditCondition() {
+    const int c = ConditionOfMenuRow(State().cursor);
+    Active[c] = systems::ConditionEditor(c, Active[c]);
+    DrawRow(State().cursor);
+    shell::DrawStatusLine();
+  }
+
+  void SetAll(int message, std::uint8_t fill) {
+    if (shell::ShowMessage(message) == 1) {
+      ResetParams(ResetPart::Conditions, fill);
+      DrawAll();
+    }
+    shell::DrawStatusLine();
+  }
+
+  shell::MenuCode Loop() {
+    for (;;) {
+      ShowPanel();
+      const std::uint8_t key = platform::ReadKey();
+      shell::HidePanel();  // rows may be redrawn under it
+      if (key == kEsc) return shell::kMenuClosed;
+      if (key != 0) {
+        if (key == kEnter)
+          EditCondition();
+        else if (key == kCtrlR)
+          SetAll(10001, 0);
+        else if (key == kCtrlA)
+          SetAll(10002, 1);
+        continue;
+      }
+      const std::uint8_t scan = platform::ReadKey();
+      switch (scan) {
+        case kScanUp:
+          StepUp();
+          continue;
+        case kScanDown:
+          StepDown();
+          continue;
+        case kScanPgUp:
+          PageUp();
+          continue;
+        case kScanPgDn:
+          PageDown();
+          continue;
+        case kScanHome:
+          MoveTo(ConditionRowFrom(State().top, 1), State().top);
+          continue;
+        case kScanEnd:
+          MoveTo(ConditionRowFrom(State().bottom, -1), State().top);
+          continue;
+        case kScanCtrlPgUp:
+          MoveTo(ConditionRowFrom(1, 1), 1);
+          continue;
+        case kScanCtrlPgDn:
+          MoveTo(ConditionRowFrom(kRows, -1), kLastTop);
+          continue;
+        case kScanF6:
+          shell::PanelVisible = !shell::PanelVisible;
+          continue;
+        default:
+          break;
+      }
+      const shell::MenuCode code = shell::MenuNavigationCode(scan);
+      if (code != 0 && code != kOwnAltCode) return code;
+      shell::HandleCommonKey(scan, kPanelX, ScreenRow(State().cursor) + 1);
+    }
+  }
+
+  int x_, y_;
+};
+
+}  // namespace
+
+int ConditionOfMenuRow(int row) {
+  return row >= 1 && row <= kRows ? kRowCondition[row] : 0;
+}
+
+shell::MenuCode ConditionsMenu(int x, int y) {
+  (void)kHookRegistered;
+  return Menu(x, y).Run();
+}
 
 }  // namespace processing
