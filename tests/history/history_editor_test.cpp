@@ -1,12 +1,20 @@
-// The winning-columns editor, driven through the real program: Misc menu, item 4.
-#include <gtest/gtest.h>
+// The winning-columns editor, driven through the real program (Misc menu, item 4), and run
+// in-process where its beeps and the state it shares must be seen.
+#include "history/history_editor.h"
 
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 
 #include "history/stats_cache.h"
 #include "history_test_support.h"
+#include "platform/speaker.h"
+#include "shell/window_stack.h"
+#include "systems/systems_fixture.h"
 
 using history::DrawRecord;
 using history::StatsCache;
@@ -238,6 +246,157 @@ TEST(WinningColumnsEditor, SaveIsAskedOnlyForACompleteDrawOfDifferentNumbers) {
   EXPECT_EQ(ReadHistory(home).size(), 5u);
   EXPECT_FALSE(std::filesystem::exists(home.File("UpDate.SD_")) &&
                history_test::ReadBytes(home.File("UpDate.SD_")).size() != sizeof(StatsCache));
+}
+
+}  // namespace
+
+// The editor run in-process, so that its beeps, the shared state it keeps current and the
+// simulation it drops can be seen.
+namespace {
+
+class EditorInProcess : public systems_test::SystemsTest {
+ protected:
+  void SetHistory(const std::vector<DrawRecord>& draws) {
+    ASSERT_EQ(history::WriteHistoryFile(history::HistoryFilePath(), draws), 0);
+    history::DrawCount = static_cast<std::uint16_t>(draws.size());
+    std::copy(draws.back().numbers, draws.back().numbers + 6, history::LastDraw.begin());
+  }
+  // Runs the editor on keys; answers the bells rung. keys that stop inside leave the screen.
+  std::uint32_t Run(const std::string& keys, bool endsInside = false) {
+    Keys(keys);
+    const std::uint32_t before = platform::BellCount();
+    if (endsInside) {
+      EXPECT_THROW(history::WinningColumnsEditor(), platform::ScriptEnded);
+    } else {
+      history::WinningColumnsEditor();
+      EXPECT_EQ(shell::WindowDepth(), 0);
+    }
+    return platform::BellCount() - before;
+  }
+  std::vector<DrawRecord> Stored() {
+    std::vector<DrawRecord> d;
+    EXPECT_EQ(history::ReadAllDraws(history::HistoryFilePath(), d), 0);
+    return d;
+  }
+};
+
+TEST_F(EditorInProcess, KeysThatAreNotAllowedBeep) {
+  struct Case {
+    std::size_t draws;
+    const char* keys;
+    std::uint32_t bells;
+  } cases[] = {
+      {1, "<Up><PgUp><PgDn><C-PgUp><C-PgDn>", 5},
+      {1, "<Down><End><Home>", 0},
+      {18, "<PgDn><Down>", 2},
+      {18, "<Up><PgUp><C-PgDn>", 2},
+      {18, "<Home><Up>", 1},
+      {40, "<PgUp><PgUp><Up><PgUp>", 2},
+      {40, "<C-PgUp><Down><PgDn><PgDn><C-PgDn><Down>", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.draws) + " " + c.keys);
+    SetHistory(FirstDraws(c.draws));
+    EXPECT_EQ(Run(std::string(c.keys) + "<Esc>"), c.bells);
+    EXPECT_EQ(history::HistoryChange, 0);
+    EXPECT_FALSE(history_test::IsWritable(Path("History.SD_")));
+  }
+}
+
+TEST_F(EditorInProcess, ARepeatedNumberIsRefusedAtF2AndTheBoxStaysOpen) {
+  SetHistory(FirstDraws(5));
+  const std::string repeated = "<F4>" + TypeDraw({1, 2, 3, 4, 5, 5}, 1, 1, 2026) + "<F2>";
+  EXPECT_EQ(Run(repeated, true), 1u);
+  EXPECT_EQ(Text(3, 10, 22), "[Εισαγωγή Νέας Στήλης]");
+  EXPECT_EQ(Text(1, 24, 10), "          ");  // no question was asked
+  shell::ResetWindowStack();
+  // The sixth number put right, the draw is asked for and saved.
+  Run(repeated + "<Left><Left><Left>6<Enter><F2><Enter><Esc>");
+  auto stored = Stored();
+  ASSERT_EQ(stored.size(), 6u);
+  EXPECT_EQ(std::vector<int>(stored[5].numbers, stored[5].numbers + 6),
+            (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(history::DrawCount, 6);
+  EXPECT_EQ(history::LastDraw, (std::array<std::uint8_t, 6>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(EditorInProcess, CorrectingTheLastDrawsNumbersDropsTheSimulationItsDateDoesNot) {
+  const std::string day = "<Right><Right><Right><Right><Right><Right>3<Enter>";
+  struct Case {
+    const char* name;
+    std::string keys;
+    bool lastDrawChanged;
+  } cases[] = {
+      {"the date of the last draw", "<F3>" + day + "<F2><Enter>", false},
+      {"a number of the last draw", "<F3>1<Enter><F2><Enter><Esc>", true},
+      {"a number of an older draw", "<Up><F3>1<Enter><F2><Enter>", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto draws = FirstDraws(5);
+    draws[4] = Draw({7, 9, 30, 33, 36, 37});
+    draws[3] = Draw({7, 9, 30, 33, 36, 38});
+    SetHistory(draws);
+    history::SimulationRecord sim{};
+    sim.Draws = 5;
+    std::memcpy(sim.LastDraw, draws[4].numbers, 6);
+    WriteBytes("NONAME.EM_", &sim, sizeof sim);
+    systems::FormFileNames();
+    systems::CheckSimulation();
+    ASSERT_TRUE(systems::HasSimulation);
+
+    Run(c.keys + "<Esc>");
+    EXPECT_EQ(history::HistoryChange, 255);
+    EXPECT_EQ(history::DrawCount, 5);
+    const auto expectedLast = c.lastDrawChanged ? std::array<std::uint8_t, 6>{1, 9, 30, 33, 36, 37}
+                                                : std::array<std::uint8_t, 6>{7, 9, 30, 33, 36, 37};
+    EXPECT_EQ(history::LastDraw, expectedLast);
+    EXPECT_EQ(systems::HasSimulation, !c.lastDrawChanged);
+    EXPECT_EQ(Exists("NONAME.EM_"), !c.lastDrawChanged);
+    // The statistics were rebuilt from the corrected history.
+    auto cache = history_test::ReadBytes(Path("UpDate.SD_"));
+    ASSERT_EQ(cache.size(), sizeof(StatsCache));
+    EXPECT_EQ(std::memcmp(cache.data(), Build(Stored()).get(), sizeof(StatsCache)), 0);
+  }
+}
+
+TEST_F(EditorInProcess, ADamagedDrawIsShownAndCanBeCorrected) {
+  auto draws = FirstDraws(5);
+  draws[2] = DrawRecord{};  // zero bytes in the middle of the history
+  SetHistory(draws);
+  Run("<Up><Up>", true);
+  EXPECT_EQ(Text(6, kListTop + 2, 43), "    3      0  0  0  0  0  0      0/ 0/1989 ");
+  EXPECT_EQ(AttrAt(7, kListTop + 2), kCursorAttr);
+  shell::ResetWindowStack();
+
+  Run("<Up><Up><F3>" + TypeDraw({4, 8, 15, 16, 23, 42}, 9, 9, 1999) + "<F2><Enter><Down><Esc>");
+  auto stored = Stored();
+  ASSERT_EQ(stored.size(), 5u);
+  EXPECT_TRUE(history::IsValidDraw(stored[2]));
+  EXPECT_EQ(std::memcmp(&stored[4], &draws[4], sizeof(DrawRecord)), 0);
+}
+
+TEST_F(EditorInProcess, ASaveReplacesTheHistoryWholeAndAFullHistoryTakesNoMore) {
+  SetHistory(FirstDraws(5));
+  struct stat before {};
+  ASSERT_EQ(::stat(Path("History.SD_").c_str(), &before), 0);
+  Run("<F4>" + TypeDraw({1, 2, 3, 4, 5, 6}, 1, 1, 2026) + "<F2><Enter><Esc>");
+  struct stat after {};
+  ASSERT_EQ(::stat(Path("History.SD_").c_str(), &after), 0);
+  EXPECT_NE(before.st_ino, after.st_ino);  // written aside and renamed over the old file
+  EXPECT_EQ(after.st_size, 6 * 9);
+  EXPECT_FALSE(history_test::IsWritable(Path("History.SD_")));
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+    files.push_back(e.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"History.SD_", "UpDate.SD_"}));
+
+  std::vector<DrawRecord> full(history::kMaxDraws, Draw({1, 2, 3, 4, 5, 6}));
+  SetHistory(full);
+  EXPECT_EQ(Run("<F4><Esc>"), 1u);  // beeps; no entry box, so Esc closes the list
+  EXPECT_EQ(history::DrawCount, 65535);
+  EXPECT_EQ(Stored().size(), history::kMaxDraws);
 }
 
 }  // namespace

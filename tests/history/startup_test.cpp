@@ -6,9 +6,11 @@
 #include <memory>
 
 #include "history/about_box.h"
+#include "history/startup_checks.h"
 #include "history/stats_cache.h"
 #include "history_test_support.h"
 #include "platform/cp737.h"
+#include "systems/systems_fixture.h"
 
 using history::DrawRecord;
 using history_test::Draw;
@@ -61,6 +63,9 @@ TEST(StartupChecks, OneDrawIsEnoughAndAMissingCacheIsBuiltOnce) {
   history::BuildStats(draws.data(), draws.size(), expected);
   EXPECT_EQ(std::memcmp(cache.data(), &expected, sizeof expected), 0);
 
+  // No printer settings file: the defaults are used and nothing is written.
+  EXPECT_FALSE(std::filesystem::exists(home.File("PRNS.SD_")));
+
   // The next start trusts the file it finds.
   cache[0] = 0x55;
   testing_support::WriteFileText(home.File("UpDate.SD_"), std::string(cache.begin(), cache.end()));
@@ -106,6 +111,56 @@ TEST(AboutBox, CreditLineAndCentring) {
   std::string line = history::BuildCreditLine({"A", "", "B"});
   EXPECT_EQ(line.substr(28), "A   B");
   EXPECT_EQ(history::BuildCreditLine({std::string(100, 'x')}).size(), 80u);
+}
+
+// Start-up steps run in-process, where the screen before the about box can be seen.
+class StartupInProcess : public systems_test::SystemsTest {
+ protected:
+  static bool ScreenShows(const std::string& text) {
+    for (int y = 1; y <= 25; ++y)
+      if (Text(1, y, 80).find(text) != std::string::npos) return true;
+    return false;
+  }
+};
+
+TEST_F(StartupInProcess, AMissingCacheIsRebuiltAfterTheWaitMessage) {
+  const std::vector<DrawRecord> draws = {Draw({3, 8, 15, 22, 40, 41}), Draw({1, 2, 3, 4, 5, 6}, 2)};
+  ASSERT_EQ(history::WriteHistoryFile(history::HistoryFilePath(), draws), 0);
+  history::ResetStats();
+  history::LoadStatistics();
+  EXPECT_TRUE(ScreenShows("Παρακαλώ περιμένετε . . . . ."));
+  auto expected = std::make_unique<history::StatsCache>();
+  history::BuildStats(draws.data(), draws.size(), *expected);
+  EXPECT_EQ(std::memcmp(&history::Stats, expected.get(), sizeof *expected), 0);
+  ASSERT_TRUE(Exists("UpDate.SD_"));
+
+  ClearScreen();
+  history::ResetStats();
+  history::LoadStatistics();
+  EXPECT_FALSE(ScreenShows("Παρακαλώ"));
+  EXPECT_EQ(std::memcmp(&history::Stats, expected.get(), sizeof *expected), 0);
+}
+
+TEST_F(StartupInProcess, ReadsTheLatestDrawAndFormsTheGlobalNames) {
+  const std::vector<DrawRecord> draws = {Draw({3, 8, 15, 22, 40, 41}),
+                                         Draw({1, 2, 3, 4, 5, 49}, 2)};
+  ASSERT_EQ(history::WriteHistoryFile(history::HistoryFilePath(), draws), 0);
+  systems::GlobalFiles = {};
+  systems::ParamsDirty = systems::HasAnalysis = systems::HasSimulation = true;
+  Keys("x");  // a key waiting stops the about box at once
+  history::StartupChecks();
+  EXPECT_FALSE(systems::ParamsDirty || systems::HasAnalysis || systems::HasSimulation);
+  EXPECT_EQ(systems::HomeDir, platform::CurrentDir());
+  EXPECT_EQ(systems::WorkDir, systems::HomeDir);
+  EXPECT_EQ(systems::GlobalFiles.History, systems::HomeDir + "History.SD_");
+  EXPECT_EQ(systems::GlobalFiles.Stats, systems::HomeDir + "UpDate.SD_");
+  EXPECT_EQ(history::DrawCount, 2);
+  EXPECT_EQ(history::LastDraw, (std::array<std::uint8_t, 6>{1, 2, 3, 4, 5, 49}));
+  EXPECT_TRUE(Exists("UpDate.SD_"));
+  EXPECT_FALSE(Exists("PRNS.SD_"));
+  EXPECT_FALSE(history_test::IsWritable(Path("History.SD_")));
+  EXPECT_EQ(Text(2, 25, 14), "Quintara Lotto");
+  EXPECT_EQ(Text(1, 1, 1), "▒");
 }
 
 }  // namespace

@@ -159,7 +159,10 @@ TEST(StatsCacheBuild, AppearancesAndDelaysFollowTheirDefinitions) {
 }
 
 TEST(StatsCacheBuild, AddingTheLastDrawEqualsARebuild) {
-  for (const auto* draws : {&history_test::ShippedDraws()}) {
+  static const std::vector<DrawRecord> fixture = history_test::ParseDrawsCsv(
+      testing_support::ReadFileText(history_test::Fixture("draws-canada-649.csv")));
+  ASSERT_GT(fixture.size(), 1000u);
+  for (const auto* draws : {&history_test::ShippedDraws(), &fixture}) {
     auto s = Build({draws->begin(), draws->end() - 1});
     history::AddDrawToStats(*s, draws->back(), &(*draws)[draws->size() - 2]);
     EXPECT_TRUE(SameBytes(*s, *Build(*draws)));
@@ -254,6 +257,47 @@ TEST_F(StatsCacheFile, IncrementalUpdateAfterAnAppendWritesTheRebuiltCache) {
   ASSERT_EQ(rebuilt.size(), sizeof(StatsCache));
   EXPECT_EQ(incremental, rebuilt);
   EXPECT_EQ(std::memcmp(rebuilt.data(), Build(draws).get(), sizeof(StatsCache)), 0);
+}
+
+// Damaged stored draws (written outside the program) are left out of the statistics by
+// both modes instead of indexing outside the tables.
+TEST_F(StatsCacheFile, DamagedStoredDrawsAreSkippedByBothModes) {
+  const DrawRecord a = Draw({1, 2, 3, 4, 5, 6}), b = Draw({7, 8, 9, 10, 11, 12}),
+                   c = Draw({20, 30, 40, 41, 48, 49});
+  DrawRecord zeroDate = c;
+  zeroDate.year = 0;
+  struct Case {
+    const char* name;
+    std::vector<DrawRecord> stored;
+    std::vector<DrawRecord> counted;
+  } cases[] = {
+      {"zero bytes in the middle", {a, DrawRecord{}, b, c}, {a, b, c}},
+      {"a number out of range", {a, Draw({1, 2, 3, 4, 5, 250}), b, c}, {a, b, c}},
+      {"a repeated number", {a, b, Draw({9, 9, 9, 9, 9, 9}), c}, {a, b, c}},
+      {"numbers out of order", {a, b, Draw({49, 2, 3, 4, 5, 6}), c}, {a, b, c}},
+      {"a damaged first draw", {Draw({0, 2, 3, 4, 5, 6}), a, b, c}, {a, b, c}},
+      {"a damaged draw before the last", {a, b, DrawRecord{}, c}, {a, b, c}},
+      {"a damaged last draw", {a, b, c, Draw({1, 1, 2, 3, 4, 5})}, {a, b, c}},
+      {"a zero in the date of the last draw", {a, b, zeroDate}, {a, b}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto expected = Build(k.counted);
+    history_test::UseHome(dir, k.stored);
+    history::ResetStats();
+    history::UpdateStatistics(255);
+    EXPECT_TRUE(SameBytes(history::Stats, *expected));
+
+    history_test::UseHome(dir, {k.stored.begin(), k.stored.end() - 1});
+    history::ResetStats();
+    history::UpdateStatistics(255);
+    history_test::UseHome(dir, k.stored);
+    history::UpdateStatistics(1);
+    EXPECT_TRUE(SameBytes(history::Stats, *expected));
+    auto bytes = history_test::ReadBytes(CachePath());
+    ASSERT_EQ(bytes.size(), sizeof(StatsCache));
+    EXPECT_EQ(std::memcmp(bytes.data(), expected.get(), sizeof(StatsCache)), 0);
+  }
 }
 
 TEST_F(StatsCacheFile, MissingOrWrongSizeCacheIsRebuilt) {
