@@ -104,6 +104,12 @@ TEST(ColumnSearchScreen, EmptyFileCountsNothing) {
   const Shown s = Counters(run);
   for (int m = 0; m <= 6; ++m) EXPECT_EQ(s.match[m], 0u) << m;
   EXPECT_EQ(s.read, 0u);
+  // The closing tones sound, then only Esc closes the window.
+  run = home.Run(kOpen + "x<Enter>");
+  EXPECT_EQ(run.Char(kX, kY), "╒");
+  run = home.Run(kOpen + "x<Esc>");
+  EXPECT_NE(run.Char(kX, kY), "╒");
+  EXPECT_TEXT(run, 54, 5, " Αναζήτηση   Στηλών  ");
 }
 
 TEST(ColumnSearchScreen, EscThenNoGoesOnEscThenYesStops) {
