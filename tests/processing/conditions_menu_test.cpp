@@ -153,6 +153,9 @@ TEST_F(ConditionsMenuTest, PositionIsRememberedUntilAReset) {
   EXPECT_EQ(ConditionsMenuState.cursor, 2);
   EXPECT_EQ(ConditionsMenuState.bottom, 19);
   EXPECT_EQ(Run("<C-PgDn><Esc>"), 0);
+  processing::ResetRememberedPositions();  // as after a system has been loaded
+  EXPECT_EQ(ConditionsMenuState.cursor, 2);
+  EXPECT_EQ(Run("<C-PgDn><Esc>"), 0);
   processing::ResetParams(processing::ResetPart::Conditions, 0);
   Open("");
   EXPECT_EQ(HighlightedRow(), kY + 2);
