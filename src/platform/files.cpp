@@ -353,7 +353,22 @@ int FindFiles(std::string_view dir, std::string_view suffix, std::vector<std::st
   return names.empty() ? kNoMoreFiles : 0;
 }
 
+namespace {
+bool freeSpaceOverridden = false;
+std::int64_t freeSpaceOverride = 0;
+}  // namespace
+
+void OverrideFreeDiskSpace(std::int64_t bytes) {
+  freeSpaceOverridden = true;
+  freeSpaceOverride = bytes;
+}
+
+void ClearFreeDiskSpaceOverride() {
+  freeSpaceOverridden = false;
+}
+
 std::int64_t FreeDiskSpace(std::string_view path) {
+  if (freeSpaceOverridden) return freeSpaceOverride;
   std::string disk = DiskPath(path);
   struct statvfs vfs {};
   if (::statvfs(disk.empty() ? "." : disk.c_str(), &vfs) != 0) return -1;

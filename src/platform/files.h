@@ -51,6 +51,10 @@ int SaveWholeFileFromSignal(const char* utf8Path, const void* data, std::size_t 
 int FindFiles(std::string_view dir, std::string_view suffix, std::vector<std::string>& names);
 // Free bytes on the file system holding path; -1 when it cannot be read.
 std::int64_t FreeDiskSpace(std::string_view path);
+// Tests of the disk-space dialogs: every FreeDiskSpace answers bytes until the override is
+// cleared.
+void OverrideFreeDiskSpace(std::int64_t bytes);
+void ClearFreeDiskSpaceOverride();
 // The current directory, ending with "/".
 std::string CurrentDir();
 int ChangeDir(std::string_view path);

@@ -1,8 +1,180 @@
 #include "processing/processing_menu.h"
 
+#include <cstdint>
+
+#include "platform/cp737.h"
+#include "platform/keyboard.h"
+#include "processing/engine.h"
+#include "processing/params.h"
+#include "processing/processing_run.h"
+#include "shell/colours.h"
+#include "shell/input_field.h"
+#include "shell/messages.h"
+#include "shell/status_line.h"
+#include "shell/text_writer.h"
+#include "shell/window_stack.h"
+
 namespace processing {
 
-// Not built yet: closes at once.
-shell::MenuCode ProcessingMenu(int x, int y) { (void)x; (void)y; return 0; }
+namespace {
+
+constexpr int kItems = 2;
+constexpr int kWidth = 18;
+constexpr std::uint8_t kEnter = 13, kEsc = 27;
+constexpr std::uint8_t kScanHome = 71, kScanUp = 72, kScanEnd = 79, kScanDown = 80, kScanF6 = 64;
+constexpr shell::MenuCode kOwnCode = 15;  // Alt-E, this menu's own title
+// The panel's place while the menu is open, also its F6 anchor.
+constexpr int kPanelX = 19, kPanelY = 17;
+constexpr int kDiskFull = 255, kDiskLimited = 0;
+
+// Item i runs in mode i: 1 with display, 2 with archiving.
+const shell::MenuItem kMenuItems[kItems] = {
+    {"  ΜΕ    Εμφάνιση  "_cp, 2},
+    {"  ΜΕ Αρχειοθέτηση "_cp, 5},
+};
+
+constexpr std::uint8_t B(std::string_view cp737) {
+  return static_cast<std::uint8_t>(cp737[0]);
+}
+// Greek capital and small, Latin capital and small.
+const std::uint8_t kHotKeys[kItems][4] = {
+    {B("Μ"_cp), B("μ"_cp), 'M', 'm'},
+    {B("Α"_cp), B("α"_cp), 'A', 'a'},
+};
+
+bool hookRegistered = false;
+
+int ItemOfHotKey(std::uint8_t key) {
+  for (int i = 0; i < kItems; ++i)
+    for (std::uint8_t hot : kHotKeys[i])
+      if (key == hot) return i + 1;
+  return 0;
+}
+
+class Menu {
+ public:
+  Menu(int x, int y) : x_(x), y_(y) {}
+
+  shell::MenuCode Run() {
+    if (shell::DrawMenuBox(x_, y_, x_ + 19, y_ + 3, kMenuItems, kItems) != 1) return 0;
+    item_ = ProcessingMenuItem >= 1 && ProcessingMenuItem <= kItems ? ProcessingMenuItem : 1;
+    Paint(item_, true);
+    shell::ShowPanel(kPanelX, kPanelY);
+    shell::MenuCode code = shell::kMenuClosed;
+    if (shell::DiskSpaceClass() == kDiskFull)
+      shell::ShowMessage(30);  // closes on the next key, which it reads
+    else
+      code = Loop();
+    shell::HidePanel();
+    shell::PopWindow(0);
+    shell::SetTextAttr(shell::Attr(shell::LightGray, shell::Black));
+    ProcessingMenuItem = item_;
+    return code;
+  }
+
+ private:
+  void Paint(int item, bool highlighted) {
+    shell::PaintMenuItem(x_, y_, kMenuItems[item - 1], item - 1, kWidth, highlighted);
+  }
+
+  void Select(int item) {
+    if (item == item_) return;
+    Paint(item_, false);
+    item_ = item;
+    Paint(item_, true);
+  }
+
+  // Up, Down and End: arriving on the item that writes the columns warns of a disk that
+  // has little room left.
+  void Move(int item) {
+    const bool arrives = item == kItems && item_ != kItems;
+    Select(item);
+    if (arrives && shell::DiskSpaceClass() == kDiskLimited) shell::ShowMessage(34);
+  }
+
+  void StartRun(Engine engine) {
+    const int row = y_ + item_;
+    shell::HidePanel();
+    RunProcessing(x_ - 20, row + 1, engine);
+    shell::SetTextAttr(shell::Attr(shell::LightGray, shell::Black));
+    shell::ShowPanel(kPanelX, kPanelY);
+  }
+
+  // Answers false when the menu is to close (the disk is full).
+  bool Enter() {
+    if (shell::DiskSpaceClass() == kDiskFull) {
+      shell::ShowMessage(30);
+      return false;
+    }
+    processing::Run.mode = item_ == 2 ? kModeArchive : kModeDisplay;
+    switch (CheckProcessable()) {
+      case kProcessable:
+        StartRun(Engine::Normal);
+        break;
+      case kTooFewNumbers:
+        shell::ShowMessage(21);
+        break;
+      case kIncompleteMethod:
+        shell::ShowMessage(22);
+        break;
+      default:  // no active condition: every developed column is accepted
+        if (shell::ShowMessage(23) == 1) StartRun(Engine::Fast);
+        break;
+    }
+    return true;
+  }
+
+  shell::MenuCode Loop() {
+    for (;;) {
+      const std::uint8_t key = platform::ReadKey();
+      if (key == kEsc) return shell::kMenuClosed;
+      if (key == kEnter) {
+        if (!Enter()) return shell::kMenuClosed;
+        continue;
+      }
+      if (key != 0) {
+        if (const int hot = ItemOfHotKey(key)) Select(hot);
+        continue;
+      }
+      const std::uint8_t scan = platform::ReadKey();
+      switch (scan) {
+        case kScanUp:
+          Move(item_ == 1 ? kItems : item_ - 1);
+          continue;
+        case kScanDown:
+          Move(item_ == kItems ? 1 : item_ + 1);
+          continue;
+        case kScanEnd:
+          Move(kItems);
+          continue;
+        case kScanHome:
+          Select(1);
+          continue;
+        case kScanF6:
+          shell::TogglePanel(kPanelX, kPanelY);
+          continue;
+        default:
+          break;
+      }
+      if (const shell::MenuCode code = shell::MenuNavigationCode(scan);
+          code != 0 && code != kOwnCode)
+        return code;
+      shell::HandleCommonKey(scan, kPanelX, kPanelY);
+    }
+  }
+
+  int x_, y_;
+  int item_ = 1;
+};
+
+}  // namespace
+
+shell::MenuCode ProcessingMenu(int x, int y) {
+  if (!hookRegistered) {
+    AddParamsResetHook(&ResetProcessingState);
+    hookRegistered = true;
+  }
+  return Menu(x, y).Run();
+}
 
 }  // namespace processing

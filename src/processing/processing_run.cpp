@@ -145,71 +145,89 @@ void Beep() {
   }
 }
 
-// Steps 4 to 17. Answers whether the run ended by waiting for a key.
-void Driver(int x, int y, Engine engine) {
+// Step 14: the parameters, written only when changed since the last save.
+int SaveParamsStep() {
+  if (Run.interactive) return systems::SaveParams();
+  if (!systems::ParamsDirty) return 0;
+  shell::LastError = platform::SaveWholeFile(SystemFilePath(kParamsExt), &Params, sizeof Params);
+  if (shell::LastError == 0) systems::ParamsDirty = false;
+  return shell::LastError;
+}
+
+}  // namespace
+
+RunResult DriveRun(int x, int y, Engine engine) {
+  RunResult result;
+  const bool screen = Run.interactive;
   // 1-3
   PrepareRun(Run.mode);
   // 4
-  shell::WriteAt(x + 35, y + 6, Run.valueAttr, PatternName(Params.Method));
-  ShowNumber(x + 35, y + 8, Analysis.ChosenCount);
-  ShowNumber(x + 35, y + 9, Analysis.MethodTotal);
+  if (screen) {
+    shell::WriteAt(x + 35, y + 6, Run.valueAttr, PatternName(Params.Method));
+    ShowNumber(x + 35, y + 8, Analysis.ChosenCount);
+    ShowNumber(x + 35, y + 9, Analysis.MethodTotal);
+  }
   // 5
   platform::DateTime start = platform::Now();
   Analysis.StartHour = static_cast<std::uint16_t>(start.hour);
   Analysis.StartMinute = static_cast<std::uint16_t>(start.minute);
   Analysis.StartSecond = static_cast<std::uint16_t>(start.second);
   Analysis.StartHundredths = static_cast<std::uint16_t>(start.hundredths);
-  ShowTime(x + 19, y + 2, start.hour, start.minute, start.second);
+  if (screen) ShowTime(x + 19, y + 2, start.hour, start.minute, start.second);
   // 6
-  shell::PointerMark(x + 21, y - 1, true);
+  if (screen) shell::PointerMark(x + 21, y - 1, true);
   // 7: start on a tick edge, so the count of ticks is the run's length
   std::uint32_t previous = platform::Ticks();
   std::uint32_t startTick = previous;
   while ((startTick = platform::Ticks()) == previous) platform::Delay(1);
   // 8
-  shell::SetTextAttr(Run.textAttr);
+  if (screen) shell::SetTextAttr(Run.textAttr);
+  const std::uint64_t startMs = platform::MonotonicMs();
   if (engine == Engine::Normal)
     RunNormal(x, y);
   else
     RunFast(x, y);
+  result.engineMs = platform::MonotonicMs() - startMs;
   // 9
   std::int32_t seconds = DurationSeconds(ElapsedTicks(startTick, platform::Ticks()));
   Analysis.DurationHours = static_cast<std::uint16_t>(seconds / 3600);
   Analysis.DurationMinutes = static_cast<std::uint16_t>(seconds % 3600 / 60);
   Analysis.DurationSeconds = static_cast<std::uint16_t>(seconds % 60);
   // 10
-  shell::PointerMark(x + 21, y - 1, false);
+  if (screen) shell::PointerMark(x + 21, y - 1, false);
   // 11
   platform::DateTime end = platform::Now();
   Analysis.EndHour = static_cast<std::uint16_t>(end.hour);
   Analysis.EndMinute = static_cast<std::uint16_t>(end.minute);
   Analysis.EndSecond = static_cast<std::uint16_t>(end.second);
   Analysis.EndHundredths = static_cast<std::uint16_t>(end.hundredths);
-  ShowTime(x + 19, y + 3, Analysis.DurationHours, Analysis.DurationMinutes,
-           Analysis.DurationSeconds);
-  ShowTime(x + 19, y + 4, end.hour, end.minute, end.second);
-  ShowNumber(x + 35, y + 10, Run.counted);
-  ShowNumber(x + 35, y + 11, Analysis.AcceptedCount);
+  if (screen) {
+    ShowTime(x + 19, y + 3, Analysis.DurationHours, Analysis.DurationMinutes,
+             Analysis.DurationSeconds);
+    ShowTime(x + 19, y + 4, end.hour, end.minute, end.second);
+    ShowNumber(x + 35, y + 10, Run.counted);
+    ShowNumber(x + 35, y + 11, Analysis.AcceptedCount);
+  }
   // 12
   if (!Run.abandoned && Run.mode == kModeDisplay) DeleteResultFile(kColumnsExt);
-  if (!Run.abandoned) {
-    // 14
+  // 13
+  if (Run.abandoned) {
     systems::HasAnalysis = false;
-    if (systems::SaveParams() != 0) return;
-    // 15: a record that could not be written is still valid in memory
-    SaveAnalysisFile();
-    systems::HasAnalysis = true;
-    // 16
-    Beep();
-  } else {
-    // 13
-    systems::HasAnalysis = false;
+    result.outcome = RunOutcome::Abandoned;
+    return result;
   }
-  // 17
-  platform::WaitForKey();
+  // 14
+  systems::HasAnalysis = false;
+  if (SaveParamsStep() != 0) {
+    result.outcome = RunOutcome::ParamsNotSaved;
+    return result;
+  }
+  // 15: a record that could not be written is still valid in memory
+  result.analysisError = SaveAnalysisFile();
+  systems::HasAnalysis = true;
+  result.outcome = RunOutcome::Finished;
+  return result;
 }
-
-}  // namespace
 
 void RunProcessing(int x, int y, Engine engine) {
   Run.interactive = true;
@@ -217,7 +235,13 @@ void RunProcessing(int x, int y, Engine engine) {
   Run.valueAttr = shell::YellowOnBlue;
   if (shell::OpenBox(x, y, x + 51, y + 13, shell::WhiteOnBlue) != 1) return;
   DrawRunWindow(x, y);
-  Driver(x, y, engine);
+  const RunResult result = DriveRun(x, y, engine);
+  if (result.outcome != RunOutcome::ParamsNotSaved) {
+    // 16
+    if (result.outcome == RunOutcome::Finished) Beep();
+    // 17
+    platform::WaitForKey();
+  }
   shell::PopWindow(25);
 }
 

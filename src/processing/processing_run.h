@@ -38,8 +38,27 @@ std::uint32_t ElapsedTicks(std::uint32_t start, std::uint32_t end);
 // else the error that stopped it.
 int SaveAnalysisFile();
 
-// Opens the run window at (x, y), runs the driver, waits for a key (left unread for the
-// menu) and closes the window.
+// How the driver ended.
+enum class RunOutcome {
+  Finished,        // parameters saved, analysis valid (written, or valid in memory only)
+  Abandoned,       // stopped by the user or by the columns file; nothing saved
+  ParamsNotSaved,  // the run finished but the parameters could not be saved
+};
+struct RunResult {
+  RunOutcome outcome = RunOutcome::Abandoned;
+  std::uint64_t engineMs = 0;  // wall time of the engine alone (the batch summary)
+  int analysisError = 0;       // the error that kept the ".AN_" file from being written
+};
+
+// Driver steps 1 to 15 with the run window at (x, y): prepares the run in Run.mode, shows
+// the figures, runs the engine, times it, deletes the proposed columns after a finished
+// run with display, saves the parameters (when changed) and the analysis. Without
+// Run.interactive nothing is drawn and no dialog is shown: a failure that would ask the
+// user gives up at once.
+RunResult DriveRun(int x, int y, Engine engine);
+
+// Opens the run window at (x, y), runs the driver, beeps after a finished run, waits for a
+// key (left unread for the menu) and closes the window.
 void RunProcessing(int x, int y, Engine engine);
 
 // The duration of a run of the given ticks: tenths = ticks × 2470 div 4497, written with a

@@ -358,4 +358,19 @@ std::uint8_t GraphErrorDialog() {
   return 1;
 }
 
+std::string_view MessageText(std::uint16_t code) {
+  const Entry* e = Find(code);
+  if (e == nullptr) return {};
+  switch (code) {
+    case 200:
+    case 201:
+    case 1001:
+    case 2000:
+    case 2001:
+      return {};
+    default:
+      return e->text;
+  }
+}
+
 }  // namespace shell

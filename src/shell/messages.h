@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace shell {
 
@@ -11,6 +12,10 @@ extern std::int32_t LastError;
 std::uint8_t ShowMessage(std::uint16_t code);  // 1 when a question was answered with Enter
 std::uint8_t IoErrorDialog();                  // 0 retry, 1 give up
 std::uint8_t GraphErrorDialog();               // always 1
+// The text of a catalogue message (code page 737) as ShowMessage writes it, for the
+// commands that report without a screen; empty for the messages composed when shown
+// (30, 31, 34, 200, 201, 1001, 2000, 2001) and for codes outside the catalogue.
+std::string_view MessageText(std::uint16_t code);
 
 // The retry idiom: runs op() until it answers 0, one of the codes the caller handles itself
 // (handled, 0 for none), or the user gives up. Leaves LastError set; answers it.

@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "history/draw_history.h"
+#include "platform/cp737.h"
 #include "platform/files.h"
 #include "platform/front_end.h"
+#include "platform/headless.h"
+#include "platform/program_exit.h"
 #include "platform/screen.h"
 #include "processing/analysis_record.h"
 #include "processing/columns_file.h"
@@ -21,7 +24,9 @@
 #include "processing/methods.h"
 #include "processing/params.h"
 #include "processing/processing_run.h"
+#include "shell/colours.h"
 #include "shell/menu_bar.h"
+#include "shell/status_line.h"
 #include "shell/window_stack.h"
 #include "systems/system_files.h"
 #include "test_support.h"
@@ -96,6 +101,47 @@ class RunFixture : public ::testing::Test {
     }
     return out;
   }
+};
+
+// The same system driven through the screen: a key script as the keyboard (virtual clock
+// from 2026-01-15 10:00:00), a blank screen, and a disk with ample room unless a test says
+// otherwise.
+class ScreenRunFixture : public RunFixture {
+ protected:
+  void SetUp() override {
+    RunFixture::SetUp();
+    shell::FillColorTable(false);
+    shell::PanelVisible = false;
+    ProcessingMenuItem = 1;
+    platform::OverrideFreeDiskSpace(kAmpleSpace);
+    for (auto& row : platform::Screen().cells)
+      for (auto& c : row) c = {' ', 7};
+    Keys("");
+  }
+  void TearDown() override {
+    platform::ClearFreeDiskSpaceOverride();
+    RunFixture::TearDown();
+  }
+
+  static constexpr std::int64_t kAmpleSpace = 1'000'000'000;
+
+  static void Keys(std::string_view script) {
+    std::string error;
+    ASSERT_TRUE(platform::StartHeadless(script, "2026-01-15 10:00:00", error)) << error;
+  }
+  // Cells x..x+len-1 of row y as UTF-8.
+  static std::string Text(int x, int y, int len) {
+    std::string cp;
+    for (int i = 0; i < len; ++i) cp += static_cast<char>(platform::CellAt(x + i, y).ch);
+    return platform::Cp737ToUtf8(cp);
+  }
+  // Row y from column 1, without the blanks at its end.
+  static std::string Row(int y) {
+    std::string text = Text(1, y, 80);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+  }
+  static int AttrAt(int x, int y) { return platform::CellAt(x, y).attr; }
 };
 
 }  // namespace processing

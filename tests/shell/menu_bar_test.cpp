@@ -140,7 +140,7 @@ TEST(MenuBarScreen, NumberPanelFromTheBar) {
   EXPECT_EQ(run.Char(61, 14), "╛");
   EXPECT_EQ(run.Text(25, 9, 2), " 1");
   // Opening a menu hides the panel; it comes back at the menu loop's place.
-  run = RunHeadless(home.path(), "<F6>e<Enter>");
+  run = RunHeadless(home.path(), "<F6>e<Enter><Esc>");
   EXPECT_EQ(run.Char(34, 14), "╒");
   EXPECT_EQ(run.Char(76, 20), "╛");
   EXPECT_NE(run.Char(19, 8), "╒");
