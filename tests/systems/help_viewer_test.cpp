@@ -129,6 +129,41 @@ TEST_F(HelpViewerTest, ShortFileAndReadOnlyAttribute) {
   EXPECT_TRUE(readOnly);
 }
 
+TEST_F(HelpViewerTest, DamagedFilesShowWhatTheyHold) {
+  std::string tooLong = HelpRecords(3);
+  tooLong[77] = static_cast<char>(200);  // line 2 claims 200 bytes
+  tooLong.replace(78, 76, std::string(76, 'q'));
+  struct Case {
+    const char* name;
+    std::string records;
+    int lines;  // whole records
+  } cases[] = {
+      {"a length byte over 76", tooLong, 3},
+      {"a torn last record", HelpRecords(5) + "xyz", 5},
+      {"an empty file", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteHelp(c.records);
+    ClearScreen();
+    ViewUntilScriptEnds("<Down><PgDn><C-PgDn>");
+    for (int row = 2; row <= 23; ++row) {
+      const int line = row - 1;
+      if (line > c.lines) {
+        EXPECT_EQ(Text(3, row, 71), std::string(71, ' ')) << row;
+      }
+    }
+    EXPECT_EQ(Text(79, 3, 2), " │");       // nothing written past column 78
+    EXPECT_EQ(Text(75, 24, 6), "═════╛");  // no scroll marks: nothing below
+    Keys("<Esc>");
+    systems::HelpViewer();
+    EXPECT_EQ(systems::HelpTop, 1);
+  }
+  WriteHelp(tooLong);
+  ViewUntilScriptEnds("");
+  EXPECT_EQ(Text(3, 3, 76), std::string(76, 'q'));
+}
+
 TEST_F(HelpViewerTest, MissingFileReportsErrorTwo) {
   Keys("<Enter><Esc>");  // retry, then give up
   systems::HelpViewer();

@@ -163,5 +163,41 @@ TEST_F(NameListTest, ScreenAndChoice) {
   EXPECT_EQ(systems::NameList(14, 3, ".DF_"), "NONAME");
 }
 
+// The pages as the screen shows them, with 30 systems S01..S30.
+TEST_F(NameListTest, PagingOnTheScreen) {
+  MakeSystems(30);
+  auto downs = [](int n) {
+    std::string keys;
+    for (int i = 0; i < n; ++i) keys += "<Down>";
+    return keys;
+  };
+  struct Case {
+    const char* name;
+    std::string keys;
+    int firstShown, current;
+  } cases[] = {
+      {"Down to row 18", downs(17), 1, 18},
+      {"one more Down scrolls by one", downs(18), 2, 19},
+      {"PgDn from the first page", "<PgDn>", 13, 30},
+      {"PgDn then PgUp", "<PgDn><PgUp>", 1, 1},
+      {"Ctrl-PgDn then Up on the first row", "<C-PgDn><Home><Up>", 12, 12},
+      {"a letter above the page starts the page there", "<PgDn>s", 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearScreen();
+    Keys(c.keys);
+    EXPECT_THROW(systems::NameList(14, 3, ".DF_"), platform::ScriptEnded);
+    for (int row = 0; row < 18; ++row) {
+      const int entry = c.firstShown + row;
+      char expected[16];
+      std::snprintf(expected, sizeof expected, " %3d S%02d", entry, entry);
+      EXPECT_EQ(Text(15, 4 + row, 8), expected) << "row " << row + 1;
+      EXPECT_EQ(AttrAt(20, 4 + row), entry == c.current ? 0x5E : 0x70) << "row " << row + 1;
+    }
+    shell::ResetWindowStack();
+  }
+}
+
 }  // namespace
 }  // namespace systems_test

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/keyboard.h"
 #include "shell/messages.h"
 #include "systems_fixture.h"
 
@@ -335,6 +336,92 @@ TEST_F(SystemFilesTest, EmergencySaveWritesUnsavedParameters) {
   systems::EmergencySaveParams();
   ASSERT_TRUE(Exists("NONAME.DF_"));
   EXPECT_EQ(Size("NONAME.DF_"), 2702u);
+}
+
+TEST_F(SystemFilesTest, DamagedAnalysisOrSimulationIsReportedAndLeftOut) {
+  processing::SystemParams p = SampleParams();
+  WriteBytes("NONAME.DF_", &p, sizeof p);
+  const std::pair<const char*, std::size_t> cases[] = {
+      {"NONAME.AN_", 17727}, {"NONAME.AN_", 17729}, {"NONAME.EM_", 10}, {"NONAME.EM_", 0}};
+  for (const auto& [name, size] : cases) {
+    SCOPED_TRACE(std::string(name) + " of " + std::to_string(size) + " bytes");
+    std::filesystem::remove(Path("NONAME.AN_"));
+    std::filesystem::remove(Path("NONAME.EM_"));
+    WriteBytes(name, std::string(size, '\x31').data(), size);
+    systems::FormFileNames();
+    Keys("<Esc>");                         // give up on the read error
+    EXPECT_EQ(systems::LoadSystem(), 0);   // the parameters themselves were read
+    EXPECT_FALSE(platform::KeyWaiting());  // the error dialog took the Esc
+    EXPECT_FALSE(systems::HasAnalysis);
+    EXPECT_FALSE(systems::HasSimulation);
+    EXPECT_EQ(processing::Params.Method, 6);
+    EXPECT_EQ(shell::WindowDepth(), 0);
+  }
+}
+
+TEST_F(SystemFilesTest, DeleteBoxScreen) {
+  Keys("<Down>");
+  EXPECT_THROW(systems::DeleteBox(3, 7), platform::ScriptEnded);
+  EXPECT_EQ(Text(3, 7, 38), "╒════════════════════════════════════╕");
+  EXPECT_EQ(Text(4, 8, 36), " Διαγραφή ΜΟΝΟ προτεινομένων στηλών ");
+  EXPECT_EQ(Text(4, 9, 36), " Ολοκληρωτική διαγραφή του ονόματος ");
+  EXPECT_EQ(Text(3, 10, 38), "╘════════════════════════════════════╛");
+  EXPECT_EQ(AttrAt(4, 8), 0x70);  // item 1 back to black on light gray
+  EXPECT_EQ(AttrAt(39, 8), 0x70);
+  EXPECT_EQ(AttrAt(4, 9), 0x4E);  // item 2 current: yellow on red
+  EXPECT_EQ(AttrAt(39, 9), 0x4E);
+  shell::ResetWindowStack();
+  ClearScreen();
+  Keys("<Down><Up><F1>x");  // other keys are ignored
+  EXPECT_THROW(systems::DeleteBox(3, 7), platform::ScriptEnded);
+  EXPECT_EQ(AttrAt(4, 8), 0x1F);  // item 1: white on blue
+  EXPECT_EQ(AttrAt(4, 9), 0x70);
+  shell::ResetWindowStack();
+  // Esc deletes nothing.
+  WriteBytes("NONAME.SG_", "123456", 6);
+  Keys("<Esc>");
+  systems::DeleteBox(3, 7);
+  EXPECT_TRUE(Exists("NONAME.SG_"));
+  EXPECT_EQ(shell::WindowDepth(), 0);
+}
+
+TEST_F(SystemFilesTest, NameBoxesShowTheirValueAndAskWithABlinkingMark) {
+  struct Case {
+    char mode;
+    int right;  // the frame's right edge for x = 3
+    std::string shown;
+  } cases[] = {
+      {'p', 74,
+       platform::Cp737ToUtf8(systems::WorkDir.substr(0, systems::WorkDir.size() - 1)) + " ?"},
+      {'n', 15, "NONAME ?"},
+      {'c', 15, "?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.mode));
+    ClearScreen();
+    Keys("");
+    EXPECT_THROW(systems::NameEntryBox(3, 9, c.mode), platform::ScriptEnded);
+    EXPECT_EQ(Text(3, 9, 1), "╒");
+    EXPECT_EQ(Text(c.right, 9, 1), "╕");
+    EXPECT_EQ(Text(c.right, 11, 1), "╛");
+    const int length = static_cast<int>(platform::Utf8ToCp737(c.shown).size());
+    EXPECT_EQ(Text(5, 10, length), c.shown);
+    EXPECT_EQ(AttrAt(5 + length - 1, 10), 0xF0);  // "?" blinking black on light gray
+    if (length > 1) {
+      EXPECT_EQ(AttrAt(5, 10), 0x70);
+    }
+    shell::ResetWindowStack();
+  }
+  // The first key clears the line and starts the field; the path keeps the case typed.
+  std::filesystem::create_directory(Path("Lotto"));
+  Keys("Lotto<Enter>");
+  systems::NameEntryBox(3, 9, 'p');
+  EXPECT_EQ(systems::WorkDir, systems::HomeDir + "Lotto/");
+  EXPECT_EQ(shell::WindowDepth(), 0);
+  Keys("<F1>beta<Enter>");  // an extended first key is dropped
+  systems::NameEntryBox(3, 9, 'c');
+  EXPECT_EQ(shell::SystemName, "BETA");
+  EXPECT_TRUE(std::filesystem::exists(Path("Lotto/BETA.DF_")));
 }
 
 }  // namespace
