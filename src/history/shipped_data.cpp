@@ -47,19 +47,30 @@ int InstallShippedData(const std::string& dir, const std::vector<std::string>& s
     fs::path to = fs::path(WithSlash(dir) + name);
     fs::path from = fs::path(source + name);
     if (fs::exists(to, ec) || !fs::is_regular_file(from, ec)) continue;
-    fs::copy_file(from, to, ec);
+    // Copied aside and renamed into place: an interrupted first start leaves no torn file
+    // that the next start would take for the history.
+    fs::path temp = to;
+    temp += ".part";
+    fs::remove(temp, ec);
+    fs::copy_file(from, temp, ec);
+    if (!ec) {
+      fs::permissions(temp,
+                      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                          fs::perms::others_read,
+                      ec);
+      // The history is read-only except while the program writes it.
+      if (!ec && std::string(name) == kShippedFiles[0])
+        fs::permissions(temp,
+                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove, ec);
+      if (!ec) fs::rename(temp, to, ec);
+    }
     if (ec) {
       message = "cannot copy " + from.string() + " to " + to.string() + ": " + ec.message();
+      std::error_code ignored;
+      fs::remove(temp, ignored);
       return -1;
     }
-    fs::permissions(to,
-                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                        fs::perms::others_read,
-                    ec);
-    // The history is read-only except while the program writes it.
-    if (std::string(name) == kShippedFiles[0])
-      fs::permissions(to, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                      fs::perm_options::remove, ec);
     ++copied;
   }
   return copied;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "charts/stat_list.h"
 #include "history/draw_history.h"
 #include "history/simulation_record.h"
 #include "platform/cp737.h"
@@ -104,7 +105,7 @@ void ResetSystemState() {
   HasSimulation = false;
   HasAnalysis = false;
   shell::PanelVisible = false;
-  shell::ShowRefMark = true;
+  charts::ResetChartState();  // ShowRefMark shown, the list view, the first statistic
 }
 
 void AddBackslash(std::string& dir) {

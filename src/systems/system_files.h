@@ -47,7 +47,8 @@ inline constexpr std::size_t kMaxPathLength = 79;
 enum FileKind { kSimulationFile = 1, kColumnsFile = 2, kAnalysisFile = 3, kParamsFile = 4 };
 
 // Clears the per-system flags: ParamsDirty, HasSimulation, HasAnalysis, PanelVisible, and
-// the reference mark of the statistics list back to shown.
+// the display options of the statistics list back to their start values (the reference
+// mark shown, the list rather than the chart, the first chart statistic).
 void ResetSystemState();
 // Appends "/" unless the directory already ends with it (an empty one becomes "/").
 void AddBackslash(std::string& dir);

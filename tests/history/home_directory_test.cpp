@@ -36,6 +36,7 @@ TEST(HomeDirectory, TheThreeRules) {
   EXPECT_EQ(testing_support::ReadFileText(home + "History.SD_"), std::string(9, '\x01'));
   EXPECT_EQ(testing_support::ReadFileText(home + "Help.SD_"), "help");
   EXPECT_FALSE(history_test::IsWritable(home + "History.SD_"));
+  EXPECT_FALSE(fs::exists(home + "History.SD_.part"));  // copied aside, then renamed
 
   // Without XDG_DATA_HOME (or with a relative one): ~/.local/share/quintara.
   for (const char* xdgValue : {"", "relative/dir"}) {

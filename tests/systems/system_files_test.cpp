@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "charts/stat_list.h"
 #include "platform/keyboard.h"
 #include "shell/messages.h"
 #include "systems_fixture.h"
@@ -29,6 +30,8 @@ TEST_F(SystemFilesTest, FormFileNamesBuildsTheSetAndClearsTheFlags) {
   systems::ParamsDirty = systems::HasAnalysis = systems::HasSimulation = true;
   shell::PanelVisible = true;
   shell::ShowRefMark = false;
+  charts::ChartMode = true;
+  charts::ChartStat = 4;
   systems::FormFileNames("LONGERNAME");
   const std::string dir = systems::WorkDir;
   EXPECT_EQ(Files.Params, dir + "LONGERNA.DF_");
@@ -38,6 +41,8 @@ TEST_F(SystemFilesTest, FormFileNamesBuildsTheSetAndClearsTheFlags) {
   EXPECT_FALSE(systems::ParamsDirty || systems::HasAnalysis || systems::HasSimulation);
   EXPECT_FALSE(shell::PanelVisible);
   EXPECT_TRUE(shell::ShowRefMark);
+  EXPECT_FALSE(charts::ChartMode);
+  EXPECT_EQ(charts::ChartStat, 1);
   EXPECT_EQ(systems::GlobalFiles.History, systems::HomeDir + "History.SD_");
   EXPECT_EQ(systems::GlobalFiles.Stats, systems::HomeDir + "UpDate.SD_");
   EXPECT_EQ(systems::GlobalFiles.Printer, systems::HomeDir + "PRNS.SD_");
