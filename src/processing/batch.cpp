@@ -167,7 +167,7 @@ int Process(const std::string& home, const std::string& system, bool archive) {
 
   const RunResult result = DriveRun(1, 1, engine);
   std::printf("counted %d, accepted %d, %.3f s\n", Run.counted, Analysis.AcceptedCount,
-              static_cast<double>(result.engineMs) / 1000.0);
+              result.engineSeconds);
   const std::string columnsPath = Utf8(SystemFilePath(kColumnsExt));
   switch (result.outcome) {
     case RunOutcome::Abandoned:

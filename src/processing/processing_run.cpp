@@ -1,5 +1,6 @@
 #include "processing/processing_run.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "platform/clock.h"
@@ -182,12 +183,13 @@ RunResult DriveRun(int x, int y, Engine engine) {
   while ((startTick = platform::Ticks()) == previous) platform::Delay(1);
   // 8
   if (screen) shell::SetTextAttr(Run.textAttr);
-  const std::uint64_t startMs = platform::MonotonicMs();
+  const auto startTime = std::chrono::steady_clock::now();
   if (engine == Engine::Normal)
     RunNormal(x, y);
   else
     RunFast(x, y);
-  result.engineMs = platform::MonotonicMs() - startMs;
+  result.engineSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - startTime).count();
   // 9
   std::int32_t seconds = DurationSeconds(ElapsedTicks(startTick, platform::Ticks()));
   Analysis.DurationHours = static_cast<std::uint16_t>(seconds / 3600);

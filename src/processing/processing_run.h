@@ -46,8 +46,8 @@ enum class RunOutcome {
 };
 struct RunResult {
   RunOutcome outcome = RunOutcome::Abandoned;
-  std::uint64_t engineMs = 0;  // wall time of the engine alone (the batch summary)
-  int analysisError = 0;       // the error that kept the ".AN_" file from being written
+  double engineSeconds = 0;  // wall time of the engine alone (the batch summary)
+  int analysisError = 0;     // the error that kept the ".AN_" file from being written
 };
 
 // Driver steps 1 to 15 with the run window at (x, y): prepares the run in Run.mode, shows

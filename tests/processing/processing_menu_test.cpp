@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "history/stats_cache.h"
+#include "platform/clock.h"
 #include "run_fixture.h"
 
 namespace processing {
@@ -306,6 +307,12 @@ TEST_F(ProcessingMenuTest, TheKeyThatEndsTheRunReachesTheMenu) {
   EXPECT_EQ(ProcessingMenu(kX, kY), shell::kMenuNext);
   EXPECT_EQ(shell::WindowDepth(), 0);
   EXPECT_TRUE(systems::HasAnalysis);
+  // The key cut the tones short: the group it came in, its pause and the wipe of the
+  // window, far from the three full groups (2.97 s).
+  const platform::DateTime now = platform::Now();
+  const int ms = (now.minute * 60 + now.second) * 1000 + now.hundredths * 10;
+  EXPECT_LT(ms, 1500);
+  EXPECT_GT(ms, 500);
 }
 
 // ---- The run window, on the real program ----
