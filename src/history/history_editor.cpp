@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <utility>
 
 #include "history/draw_history.h"
 #include "history/stats_cache.h"
@@ -118,9 +117,19 @@ struct OpenHistory {
   }
 };
 
+// Alt-X from inside the editor: a history that the editor has changed must not be left
+// with statistics of the old one (an existing cache is trusted at the next start), so they
+// are brought up to date before the program ends.
+void AskExit(OpenHistory& history) {
+  if (shell::ShowMessage(0) != 1) return;
+  history.Close();
+  if (HistoryChange != 0) UpdateStatistics(HistoryChange);
+  shell::ExitProgram(shell::NoMessage);
+}
+
 class Editor {
  public:
-  Editor(platform::FileHandle& f, std::string path) : file_(f), path_(std::move(path)) {}
+  explicit Editor(OpenHistory& h) : history_(h), file_(h.file), path_(h.path) {}
   void Run();
 
  private:
@@ -152,6 +161,7 @@ class Editor {
     return n;
   }
 
+  OpenHistory& history_;
   platform::FileHandle& file_;
   std::string path_;
   DrawRecord page_[kRows + 1]{};  // rows 1..18
@@ -226,8 +236,10 @@ bool Editor::EntryBox(DrawRecord& d, std::uint32_t index, bool isNew) {
           continue;
         }
         if (shell::ShowMessage(100) == 1) save = done = true;
-      } else if (scan == kScanF1 || scan == kScanAltX) {
+      } else if (scan == kScanF1) {
         shell::HandleCommonKey(scan, 0, 0);
+      } else if (scan == kScanAltX) {
+        AskExit(history_);
       }
     } else if (key == kEsc) {
       done = true;
@@ -403,8 +415,10 @@ void Editor::Run() {
         Append();
         break;
       case kScanF1:
-      case kScanAltX:
         shell::HandleCommonKey(scan, 0, 0);
+        break;
+      case kScanAltX:
+        AskExit(history_);
         break;
       default:
         break;
@@ -427,7 +441,7 @@ void WinningColumnsEditor() {
     HistoryFailure(HistoryStep::Open, rc);
   }
   if (shell::OpenBox(kX, kY, kX + 44, kY + 19, Attr(shell::LightGray, shell::White)) == 1) {
-    Editor editor(h.file, path);
+    Editor editor(h);
     editor.Run();
     shell::PopWindow(0);
   }

@@ -399,4 +399,30 @@ TEST_F(EditorInProcess, ASaveReplacesTheHistoryWholeAndAFullHistoryTakesNoMore) 
   EXPECT_EQ(Stored().size(), history::kMaxDraws);
 }
 
+TEST_F(EditorInProcess, AltXAfterAnAppendBringsTheStatisticsUpToDateFirst) {
+  auto draws = FirstDraws(5);
+  SetHistory(draws);
+  auto stale = Build(draws);
+  WriteCache(dir_, *stale);
+  history::Stats = *stale;  // as the start loaded it
+  const std::string append = "<F4>" + TypeDraw({1, 2, 3, 4, 5, 6}, 1, 1, 2026) + "<F2><Enter>";
+  // No to the exit question leaves the editor open; yes ends the program.
+  Keys(append + "<A-x><Esc><A-x><Enter>");
+  EXPECT_THROW(history::WinningColumnsEditor(), platform::ProgramExit);
+  auto stored = Stored();
+  ASSERT_EQ(stored.size(), 6u);
+  auto cache = history_test::ReadBytes(Path("UpDate.SD_"));
+  ASSERT_EQ(cache.size(), sizeof(StatsCache));
+  EXPECT_EQ(std::memcmp(cache.data(), Build(stored).get(), sizeof(StatsCache)), 0);
+  EXPECT_FALSE(history_test::IsWritable(Path("History.SD_")));
+
+  // Without a change nothing is rewritten.
+  shell::ResetShellState();
+  WriteCache(dir_, *stale);
+  Keys("<A-x><Enter>");
+  EXPECT_THROW(history::WinningColumnsEditor(), platform::ProgramExit);
+  cache = history_test::ReadBytes(Path("UpDate.SD_"));
+  EXPECT_EQ(std::memcmp(cache.data(), stale.get(), sizeof(StatsCache)), 0);
+}
+
 }  // namespace
