@@ -220,6 +220,21 @@ TEST_F(ProcessingMenuTest, FullDiskClosesTheMenuWithoutARun) {
   EXPECT_FALSE(Exists("TEST.AN_"));
 }
 
+TEST_F(ProcessingMenuTest, ArchivingWithTheLastFortyThousandBytes) {
+  // 40,000 bytes: limited for the menu, full for the columns file, which says so when it
+  // opens and then writes every column on its own.
+  Processable();
+  platform::OverrideFreeDiskSpace(40000);
+  RunUntilScriptEnds("<Down><Enter>");
+  EXPECT_EQ(Row(24), " Ο Δίσκος [/:] είναι γεμάτος.");
+  shell::ResetWindowStack();
+  Keys("<Down><Enter>x<wait 5000><Esc><Esc>");
+  EXPECT_EQ(ProcessingMenu(kX, kY), 0);
+  EXPECT_EQ(ReadColumns().size(), 16u);
+  EXPECT_EQ(Analysis.AcceptedCount, 16);
+  EXPECT_TRUE(systems::HasAnalysis);
+}
+
 // ---- What a run leaves on disk ----
 
 struct FileTableCase {
