@@ -29,7 +29,7 @@ void SetGroups(int m, std::initializer_list<std::initializer_list<int>> groups) 
   for (const auto& group : groups) {
     for (int n : group) {
       Params.Chosen[n - 1] = 1;
-      if (m <= 10) processing::GroupRef(Params, n, m) = std::uint8_t(g);
+      if (m >= 1 && m <= 10) processing::GroupRef(Params, n, m) = std::uint8_t(g);
     }
     ++g;
   }
@@ -253,9 +253,9 @@ TEST(SimulatorScreen, FullDevelopmentOfSevenNumbers) {
 
   history::SimulationRecord r;
   ASSERT_TRUE(home.ReadSimulation(r));
-  EXPECT_EQ(r.Total, 700);
-  EXPECT_EQ(r.Method, 11);
-  EXPECT_EQ(r.Draws, home.DrawCount());
+  EXPECT_EQ(int(r.Total), 700);
+  EXPECT_EQ(int(r.Method), 11);
+  EXPECT_EQ(int(r.Draws), home.DrawCount());
   for (int k = 0; k < 6; ++k) EXPECT_EQ(r.LastDraw[k], home.LastDraw().numbers[k]);
   for (int n = 1; n <= 49; ++n) {
     if (n <= 7)
@@ -281,8 +281,8 @@ TEST(SimulatorScreen, AStoredSimulationIsContinuedToTheTarget) {
   EXPECT_EQ(Shown(run, 3), 150u);
   history::SimulationRecord r;
   ASSERT_TRUE(home.ReadSimulation(r));
-  EXPECT_EQ(r.Total, 150);
-  EXPECT_GE(r.ColumnSumEstimate[0], 100);  // the stored counts are kept
+  EXPECT_EQ(int(r.Total), 150);
+  EXPECT_GE(int(r.ColumnSumEstimate[0]), 100);  // the stored counts are kept
   EXPECT_EQ(EstimateSum(r, processing::cond::SumColumn), 150u);
   EXPECT_EQ(NumberSum(r), 6u * 50);
 }
@@ -300,13 +300,13 @@ TEST(SimulatorScreen, ATargetNotAboveTheStoredTotalAsksToStartAgain) {
     EXPECT_NE(run.Char(kX, kY), "╒");
     history::SimulationRecord r;
     ASSERT_TRUE(home.ReadSimulation(r));
-    EXPECT_EQ(r.Total, 100);
+    EXPECT_EQ(int(r.Total), 100);
     // Yes: a new simulation from 0 up to the target.
     run = home.Run(kOpen + target + "<Enter><Enter><End>");
     const std::uint32_t expected = std::uint32_t(std::stoul(target));
     EXPECT_EQ(Shown(run, 2), expected);
     ASSERT_TRUE(home.ReadSimulation(r));
-    EXPECT_EQ(r.Total, expected);
+    EXPECT_EQ(std::uint32_t(r.Total), expected);
     EXPECT_EQ(EstimateSum(r, processing::cond::SumColumn), expected);
     EXPECT_EQ(NumberSum(r), 6 * expected);
   }
@@ -321,7 +321,7 @@ TEST(SimulatorScreen, AStopAfterTheFirstColumnSavesIt) {
     EXPECT_EQ(Shown(run, 2), 1u);
     history::SimulationRecord r;
     ASSERT_TRUE(home.ReadSimulation(r));
-    EXPECT_EQ(r.Total, 1);
+    EXPECT_EQ(int(r.Total), 1);
     EXPECT_EQ(NumberSum(r), 6u);
     // A key that arrives with the stop is read by the run itself; the next one closes the
     // window and the menu is back.
@@ -341,14 +341,14 @@ TEST(SimulatorScreen, ASimulationOfAnotherMethodIsReplacedOnlyOnYes) {
   run = home.Run(kOpen + "<Esc>");
   history::SimulationRecord r;
   ASSERT_TRUE(home.ReadSimulation(r));
-  EXPECT_EQ(r.Total, 100);
-  EXPECT_EQ(r.Method, 6);
+  EXPECT_EQ(int(r.Total), 100);
+  EXPECT_EQ(int(r.Method), 6);
   run = home.Run(kOpen + "<Enter>");
   EXPECT_EQ(Shown(run, 3), 0u);
   run = home.Run(kOpen + "<Enter>20<Enter><End>");
   ASSERT_TRUE(home.ReadSimulation(r));
-  EXPECT_EQ(r.Total, 20);
-  EXPECT_EQ(r.Method, 11);
+  EXPECT_EQ(int(r.Total), 20);
+  EXPECT_EQ(int(r.Method), 11);
   EXPECT_EQ(EstimateSum(r, processing::cond::SumColumn), 20u);
 }
 
@@ -368,7 +368,7 @@ TEST(SimulatorScreen, ADamagedSimulationFileIsNotTrusted) {
   run = home.Run("<Esc>" + kOpen + "30<Enter><End>");
   history::SimulationRecord r;
   ASSERT_TRUE(home.ReadSimulation(r));
-  EXPECT_EQ(r.Total, 30);
+  EXPECT_EQ(int(r.Total), 30);
   EXPECT_EQ(EstimateSum(r, processing::cond::SumColumn), 30u);
 }
 
