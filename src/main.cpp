@@ -150,7 +150,13 @@ int RunInteractiveOrHeadless(const Options& o) {
   std::vector<std::string> problems;
   platform::LoadSettings(platform::DiskPath(platform::CurrentDir()) + platform::kSettingsFileName,
                          problems);
-  for (const std::string& p : problems) std::fprintf(stderr, "quintara: %s (ignored)\n", p.c_str());
+  // Said before the screen starts, and once more after the terminal is given back, since the
+  // program's screen covers the first telling at once.
+  auto tellProblems = [&problems] {
+    for (const std::string& p : problems) std::fprintf(stderr, "quintara: %s\n", p.c_str());
+    std::fflush(stderr);
+  };
+  tellProblems();
 
   const platform::ColourChoice choice = platform::CurrentSettings().colours;
   bool mono = o.mono || choice == platform::ColourChoice::Mono;
@@ -197,6 +203,7 @@ int RunInteractiveOrHeadless(const Options& o) {
     WriteText(o.attrsFile, platform::ScreenAttrsText());
   }
   platform::ShutdownFrontEnd();
+  if (!o.headless) tellProblems();
   return status;
 }
 

@@ -1,7 +1,9 @@
 #include "platform/settings.h"
 
 #include <ini.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -42,6 +44,27 @@ bool ParseSwitch(std::string_view value, bool& out) {
   return false;
 }
 
+std::string DestinationText(const PrinterDestination& d) {
+  switch (d.kind) {
+    case PrinterDestination::Kind::File:
+      return "file:" + d.target;
+    case PrinterDestination::Kind::Device:
+      return "device:" + d.target;
+    case PrinterDestination::Kind::Cups:
+      return "cups:" + d.target;
+    case PrinterDestination::Kind::Off:
+    default:
+      return "off";
+  }
+}
+
+const char* ColourText(ColourChoice c) {
+  return c == ColourChoice::Colour ? "colour" : c == ColourChoice::Mono ? "mono" : "auto";
+}
+
+// A text setting longer than a screen row cannot be shown whole anywhere.
+constexpr std::size_t kMaxTextSetting = 80;
+
 bool ParseDestination(std::string_view value, PrinterDestination& out) {
   if (Lower(value) == "off") {
     out = {PrinterDestination::Kind::Off, ""};
@@ -64,6 +87,8 @@ bool ParseDestination(std::string_view value, PrinterDestination& out) {
 
 // One pass over the file. The reader hands inih one line at a time and counts them, so
 // every problem can name its line; a line inih could not parse is one the handler never saw.
+// Every problem says what was taken instead, so that the user knows what the program runs
+// with.
 struct Parse {
   std::FILE* file = nullptr;
   int line = 0;
@@ -87,21 +112,34 @@ struct Parse {
       t.remove_suffix(1);
     if (t.empty() || t.front() == ';' || t.front() == '#') return;
     if (t.front() == '[' && t.back() == ']') {
-      Problem("sections are not used here: " + std::string(t));
+      Problem("sections are not used here: " + std::string(t) + "; the line is ignored");
       return;
     }
-    Problem("not a \"key = value\" line: " + std::string(t));
+    Problem("not a \"key = value\" line: " + std::string(t) + "; the line is ignored");
   }
 };
 
 char* ReadLine(char* buffer, int size, void* stream) {
   auto* p = static_cast<Parse*>(stream);
   p->FinishLine();
+  if (size < 2) return nullptr;
   char* got = std::fgets(buffer, size, p->file);
   if (got == nullptr) return nullptr;
   ++p->line;
   p->lineHandled = false;
   p->lineText = got;
+  const std::size_t length = std::strlen(got);
+  if (length > 0 && got[length - 1] != '\n' && !std::feof(p->file)) {
+    // Longer than the parser's line: the rest is skipped and the whole line ignored, rather
+    // than read as a cut value and a second line.
+    int c;
+    while ((c = std::fgetc(p->file)) != EOF && c != '\n') {
+    }
+    p->lineHandled = true;
+    p->Problem("longer than " + std::to_string(size - 2) + " bytes; the line is ignored");
+    buffer[0] = '\n';
+    buffer[1] = 0;
+  }
   return got;
 }
 
@@ -110,23 +148,34 @@ int Handle(void* user, const char* section, const char* name, const char* value)
   p->lineHandled = true;
   if (section != nullptr && section[0] != 0) {
     p->Problem(std::string("\"") + name + "\" stands in section [" + section +
-               "]; the settings are not in sections");
+               "]; the settings are not in sections, so the line is ignored");
     return 1;
   }
   std::string key = Lower(name);
   std::string_view v = value;
   Settings& s = p->settings;
+  // A text too long for a screen row is cut to one, and said so.
+  auto text = [p, &key](std::string_view utf8) {
+    std::string cp = Utf8ToCp737(utf8);
+    if (cp.size() > kMaxTextSetting) {
+      cp.resize(kMaxTextSetting);
+      p->Problem(key + " is longer than " + std::to_string(kMaxTextSetting) +
+                 " characters; its first " + std::to_string(kMaxTextSetting) + " are used");
+    }
+    return cp;
+  };
   if (key == "contact") {
-    s.contactLine = Utf8ToCp737(v);
+    s.contactLine = text(v);
   } else if (key == "maker1" || key == "maker2" || key == "maker3") {
     if (!p->makersGiven) {
       s.makerLines.assign(3, std::string());
       p->makersGiven = true;
     }
-    s.makerLines[key[5] - '1'] = Utf8ToCp737(v);
+    s.makerLines[key[5] - '1'] = text(v);
   } else if (key == "sound") {
     if (!ParseSwitch(v, s.sound))
-      p->Problem("sound must be on or off, not \"" + std::string(v) + "\"");
+      p->Problem("sound must be on or off, not \"" + std::string(v) + "\"; sound stays " +
+                 (s.sound ? "on" : "off"));
   } else if (key == "colours" || key == "colors") {
     std::string c = Lower(v);
     if (c == "auto")
@@ -136,13 +185,15 @@ int Handle(void* user, const char* section, const char* name, const char* value)
     else if (c == "mono")
       s.colours = ColourChoice::Mono;
     else
-      p->Problem("colours must be auto, colour or mono, not \"" + std::string(v) + "\"");
+      p->Problem("colours must be auto, colour or mono, not \"" + std::string(v) +
+                 "\"; colours stay " + ColourText(s.colours));
   } else if (key == "printer1" || key == "printer2" || key == "printer3") {
-    if (!ParseDestination(v, s.printers[key[7] - '1']))
+    PrinterDestination& d = s.printers[key[7] - '1'];
+    if (!ParseDestination(v, d))
       p->Problem(key + " must be file:PATH, device:PATH, cups:QUEUE or off, not \"" +
-                 std::string(v) + "\"");
+                 std::string(v) + "\"; " + key + " stays " + DestinationText(d));
   } else {
-    p->Problem("unknown setting \"" + std::string(name) + "\"");
+    p->Problem("unknown setting \"" + std::string(name) + "\"; the line is ignored");
   }
   return 1;
 }
@@ -163,14 +214,30 @@ void ResetSettings() {
 }
 
 void LoadSettings(const std::string& utf8Path, std::vector<std::string>& problems) {
+  Current() = DefaultSettings();
   std::FILE* f = std::fopen(utf8Path.c_str(), "r");
-  if (f == nullptr) return;
+  if (f == nullptr) {
+    if (errno != ENOENT)
+      problems.push_back(std::string(kSettingsFileName) + " cannot be read (" +
+                         std::strerror(errno) + "); the default settings are used");
+    return;
+  }
+  struct stat st {};
+  if (::fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::fclose(f);
+    problems.push_back(std::string(kSettingsFileName) +
+                       " is not a file; the default settings are used");
+    return;
+  }
   Parse p;
   p.file = f;
   p.settings = DefaultSettings();
   p.problems = &problems;
   ini_parse_stream(&ReadLine, &p, &Handle, &p);
   p.FinishLine();
+  if (std::ferror(f))
+    problems.push_back(std::string(kSettingsFileName) + " could not be read past line " +
+                       std::to_string(p.line) + "; the defaults are used for the rest");
   std::fclose(f);
   if (p.makersGiven) {
     // Trailing empty maker lines are not lines of the about box.

@@ -32,11 +32,12 @@ using terminal_input::Decoded;
 using terminal_output::AnsiWriter;
 using terminal_output::ColourDepth;
 
-constexpr int kEscPauseMs = 50;          // a lone Esc is decided after this pause
-constexpr int kPresentEveryMs = 33;      // at most ~30 presentations a second during work
-constexpr int kBlinkHalfPeriodMs = 267;  // the VGA blink rate
-constexpr int kPumpEveryMs = 2;          // KeyWaiting reads the terminal at most this often
-constexpr int kAnswerWaitMs = 300;       // for the terminal's answer to the start-up queries
+constexpr int kEscPauseMs = 50;               // a lone Esc is decided after this pause
+constexpr int kPresentEveryMs = 33;           // at most ~30 presentations a second during work
+constexpr int kBlinkHalfPeriodMs = 267;       // the VGA blink rate
+constexpr int kPumpEveryMs = 2;               // KeyWaiting reads the terminal at most this often
+constexpr int kAnswerWaitMs = 300;            // for the terminal's answer to the start-up queries
+constexpr std::size_t kMaxQueuedKeys = 4096;  // keys decoded and not yet read
 
 // Alternate screen, autowrap off (the last cell may be written), cursor hidden, underline
 // cursor, Alt sends Esc (xterm's own settings saved first and given back at the end).
@@ -294,6 +295,12 @@ class TerminalFrontEnd final : public FrontEnd {
 
   void ReadInput(int timeoutMs) {
     if (fd_ < 0) return;
+    // Keys typed far ahead of the program stay with the terminal until it catches up, so a
+    // flood of input costs no memory here; the wait is still kept.
+    if (queue_.size() >= kMaxQueuedKeys) {
+      if (timeoutMs > 0) ::poll(nullptr, 0, timeoutMs);
+      return;
+    }
     pollfd p{fd_, POLLIN, 0};
     int r = ::poll(&p, 1, timeoutMs < 0 ? 0 : timeoutMs);
     if (r <= 0) return;
@@ -311,16 +318,21 @@ class TerminalFrontEnd final : public FrontEnd {
     }
   }
 
+  // Decodes what has come so far. The bytes used are passed over by an offset, and dropped
+  // from the buffer once per call, so a burst of input costs time in proportion to its size.
   template <typename Sink>
   void Decode(Sink sink) {
-    while (!input_.empty()) {
-      const bool pauseOver = NowMs() - lastInput_ >= kEscPauseMs;
+    const bool pauseOver = NowMs() - lastInput_ >= kEscPauseMs;
+    std::size_t start = 0;
+    while (start < input_.size()) {
       Decoded d;
-      std::size_t used = terminal_input::Decode(input_, pauseOver, shiftKeys_, d);
-      if (used == 0) return;
-      input_.erase(0, used);
+      std::size_t used =
+          terminal_input::Decode(std::string_view(input_).substr(start), pauseOver, shiftKeys_, d);
+      if (used == 0) break;
+      start += used;
       sink(d);
     }
+    input_.erase(0, start);
   }
 
   int fd_;

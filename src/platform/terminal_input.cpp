@@ -1,5 +1,6 @@
 #include "platform/terminal_input.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -11,6 +12,9 @@ namespace platform::terminal_input {
 namespace {
 
 constexpr std::uint8_t kEsc = 0x1B;
+
+// Parameters are kept below this, so that a run of digits cannot overflow them.
+constexpr int kMaxParameter = 9999999;
 
 // Modifier bits of the xterm and kitty forms (the parameter minus 1).
 constexpr int kModShift = 1, kModAlt = 2, kModCtrl = 4, kModMeta = 32;
@@ -192,7 +196,8 @@ Params ParseParams(std::string_view p) {
   bool any = false;
   for (char c : p) {
     if (c >= '0' && c <= '9') {
-      if (field < 3 && part < 3) r.value[field][part] = r.value[field][part] * 10 + (c - '0');
+      if (field < 3 && part < 3)
+        r.value[field][part] = std::min(r.value[field][part] * 10 + (c - '0'), kMaxParameter);
       any = true;
       if (field < 3 && part < 3 && part + 1 > r.parts[field]) r.parts[field] = part + 1;
     } else if (c == ':') {
@@ -320,13 +325,44 @@ Decoded DecodeCsi(char priv, std::string_view params, char final, ShiftKeys& s) 
   }
 }
 
-// Length of the UTF-8 sequence a lead byte starts, 0 for a stray continuation byte.
+// Length of the UTF-8 sequence a lead byte starts, 0 for a byte that starts none (a stray
+// continuation byte, 0xF8..0xFF).
 std::size_t Utf8Length(std::uint8_t b) {
   if (b < 0x80) return 1;
-  if (b >= 0xF0 && b < 0xF8) return 4;
+  if (b >= 0xF8) return 0;
+  if (b >= 0xF0) return 4;
   if (b >= 0xE0) return 3;
   if (b >= 0xC0) return 2;
   return 0;
+}
+
+// Whether the bytes after a lead byte at in[at] may still become its sequence: all that
+// came so far are continuation bytes. Otherwise the sequence is broken and is decided now,
+// so that the byte which broke it is not lost while waiting for a pause.
+bool Utf8MayComplete(std::string_view in, std::size_t at) {
+  for (std::size_t i = at + 1; i < in.size(); ++i)
+    if ((static_cast<std::uint8_t>(in[i]) & 0xC0) != 0x80) return false;
+  return true;
+}
+
+// Longest escape or string sequence (OSC, PM, APC) waited for: input that runs on longer
+// without its end is garbage and is dropped without waiting for more.
+constexpr std::size_t kMaxSequence = 4096;
+
+// A string sequence Esc ] / Esc ^ / Esc _ … ended by BEL or Esc \ (ST): the
+// terminal's answers and reports, never a key. Answers the bytes it covers, 0 while it is
+// incomplete.
+std::size_t StringSequenceLength(std::string_view in, bool pauseOver) {
+  for (std::size_t i = 2; i < in.size(); ++i) {
+    const auto b = static_cast<std::uint8_t>(in[i]);
+    if (b == 0x07) return i + 1;
+    if (b == kEsc) {
+      if (i + 1 >= in.size()) return pauseOver ? in.size() : 0;
+      return in[i + 1] == '\\' ? i + 2 : i;  // an Esc of another kind ends it too
+    }
+    if (i >= kMaxSequence) return i;
+  }
+  return pauseOver ? in.size() : 0;
 }
 
 }  // namespace
@@ -362,7 +398,7 @@ std::size_t Decode(std::string_view in, bool pauseOver, ShiftKeys& s, Decoded& o
       while (i < in.size() && static_cast<std::uint8_t>(in[i]) >= 0x20 &&
              static_cast<std::uint8_t>(in[i]) <= 0x2F)
         ++i;
-      if (i >= in.size()) return pauseOver ? in.size() : 0;
+      if (i >= in.size()) return pauseOver || i >= kMaxSequence ? in.size() : 0;
       const auto f = static_cast<std::uint8_t>(in[i]);
       if (f < 0x40 || f > 0x7E) return i;  // broken sequence: drop what came before
       if (paramEnd == i)
@@ -379,8 +415,9 @@ std::size_t Decode(std::string_view in, bool pauseOver, ShiftKeys& s, Decoded& o
       // SS3, possibly with a modifier digit before the final (Esc O 2 P).
       std::size_t i = 2;
       int mods = 0;
-      while (i < in.size() && in[i] >= '0' && in[i] <= '9') mods = mods * 10 + (in[i++] - '0');
-      if (i >= in.size()) return pauseOver ? in.size() : 0;
+      while (i < in.size() && in[i] >= '0' && in[i] <= '9')
+        mods = std::min(mods * 10 + (in[i++] - '0'), kMaxParameter);
+      if (i >= in.size()) return pauseOver || i >= kMaxSequence ? in.size() : 0;
       mods = mods > 0 ? mods - 1 : 0;
       const char f = in[i];
       switch (f) {
@@ -439,10 +476,13 @@ std::size_t Decode(std::string_view in, bool pauseOver, ShiftKeys& s, Decoded& o
       out = Plain(27);
       return 1;
     }
+    // Alt with ], ^ or _ is no key of the program's; those bytes start the terminal's string
+    // sequences (OSC, PM, APC), which are dropped whole.
+    if (b1 == ']' || b1 == '^' || b1 == '_') return StringSequenceLength(in, pauseOver);
     // Alt + a character: Esc followed by it.
     std::size_t n = Utf8Length(b1);
     if (n == 0) return 2;
-    if (in.size() < 1 + n) return pauseOver ? in.size() : 0;
+    if (in.size() < 1 + n && Utf8MayComplete(in, 1)) return pauseOver ? in.size() : 0;
     std::size_t i = 1;
     char32_t c = DecodeUtf8(in, i);
     if (c < 0x20 || c == 0x7F) {  // Alt with a control key: nothing of the program's
@@ -460,7 +500,7 @@ std::size_t Decode(std::string_view in, bool pauseOver, ShiftKeys& s, Decoded& o
   }
   std::size_t n = Utf8Length(b0);
   if (n == 0) return 1;
-  if (in.size() < n) return pauseOver ? in.size() : 0;
+  if (in.size() < n && Utf8MayComplete(in, 0)) return pauseOver ? in.size() : 0;
   std::size_t i = 0;
   char32_t c = DecodeUtf8(in, i);
   int b = UnicodeToCp737(c);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/cp737.h"
 #include "test_support.h"
 
@@ -81,6 +83,47 @@ TEST_F(SettingsFile, BadLinesAreReportedWithTheirNumberAndIgnored) {
   EXPECT_EQ(s.colours, ColourChoice::Auto);  // the bad value left the default
   EXPECT_EQ(s.printers[1].target, "LPT2.prn");
   EXPECT_EQ(s.printers[2].target, "out.prn");
+}
+
+// Each problem names its line and says what the program runs with instead.
+TEST_F(SettingsFile, ProblemsSayWhatIsTakenInstead) {
+  struct Case {
+    std::string text;
+    const char* said;
+  } cases[] = {
+      {"sound = maybe\n", "line 1: sound must be on or off, not \"maybe\"; sound stays on"},
+      {"sound = off\nsound = loud\n",
+       "line 2: sound must be on or off, not \"loud\"; sound stays off"},
+      {"colours = purple\n", "colours stay auto"},
+      {"printer2 = serial:/dev/ttyS0\n", "printer2 stays file:LPT2.prn"},
+      {"volume = 11\n", "unknown setting \"volume\"; the line is ignored"},
+      {"[printers]\n", "line 1: sections are not used here: [printers]; the line is ignored"},
+      {"just words\n", "the line is ignored"},
+      {"contact = " + std::string(300, 'x') + "\nsound = off\n", "line 1: longer than"},
+      {"contact = " + std::string(90, 'x') + "\n", "its first 80 are used"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    platform::ResetSettings();
+    auto problems = Load(c.text);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find(c.said), std::string::npos) << problems[0];
+  }
+  // The line after a line too long for the parser is read as itself; the long one counts
+  // for nothing.
+  Load("contact = " + std::string(300, 'x') + "\nsound = off\n");
+  EXPECT_FALSE(platform::CurrentSettings().sound);
+  EXPECT_EQ(platform::CurrentSettings().contactLine.find('x'), std::string::npos);
+}
+
+TEST_F(SettingsFile, AFileThatCannotBeReadMeansDefaultsAndIsReported) {
+  std::filesystem::create_directory(dir_.File("quintara.ini"));
+  std::vector<std::string> problems;
+  platform::CurrentSettings().sound = false;
+  platform::LoadSettings(dir_.File("quintara.ini"), problems);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("the default settings are used"), std::string::npos) << problems[0];
+  EXPECT_TRUE(platform::CurrentSettings().sound);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -124,3 +126,156 @@ TEST(TerminalInput, KittyProtocolReportsBothShiftKeysAndTheKeypad) {
 }
 
 }  // namespace
+
+namespace more {
+
+using platform::terminal_input::Decode;
+using platform::terminal_input::Decoded;
+using platform::terminal_input::ShiftKeys;
+
+// Feeds input as the terminal front end does: in chunks as they arrive, decoding what is
+// complete after each chunk, and deciding the rest after a pause at the end.
+std::vector<std::string> DecodeInChunks(const std::string& input,
+                                        const std::vector<std::size_t>& cuts) {
+  std::vector<std::string> keys;
+  ShiftKeys shift;
+  std::string buffer;
+  std::size_t from = 0;
+  auto drain = [&](bool pauseOver) {
+    while (!buffer.empty()) {
+      Decoded d;
+      std::size_t used = Decode(buffer, pauseOver, shift, d);
+      if (used == 0) {
+        if (pauseOver) keys.push_back("stuck");  // a pause must decide everything
+        return;
+      }
+      ASSERT_LE(used, buffer.size());
+      buffer.erase(0, used);
+      if (d.kind != Decoded::Kind::Key) continue;
+      std::string k = std::to_string(d.bytes[0]);
+      if (d.count == 2) k += "," + std::to_string(d.bytes[1]);
+      keys.push_back(k);
+    }
+  };
+  for (std::size_t cut : cuts) {
+    if (cut <= from || cut > input.size()) continue;
+    buffer += input.substr(from, cut - from);
+    from = cut;
+    drain(false);
+  }
+  buffer += input.substr(from);
+  drain(false);
+  drain(true);
+  return keys;
+}
+
+TEST(TerminalInput, BrokenInputLosesNothingAfterIt) {
+  struct Case {
+    std::string input;
+    std::vector<std::string> keys;
+  };
+  const Case cases[] = {
+      // A UTF-8 sequence cut short by an ASCII byte: the byte is a key of its own at once.
+      {"\xe2z", {"122"}},
+      {"\xce\xb1\xe2"
+       "a",
+       {"152", "97"}},
+      {"\xf0\x9f"
+       "b",
+       {"98"}},
+      // Bytes that never start a sequence.
+      {"\xff\xfe\xf8q", {"113"}},
+      // Terminal reports in string sequences: dropped whole, with either terminator.
+      {"\x1b]11;rgb:0000/0000/0000\x07x", {"120"}},
+      {"\x1b]10;?\x1b\\y", {"121"}},
+      {"\x1b_Gi=1;OK\x1b\\\x1b^note\x1b\\z", {"122"}},
+      // An Esc inside a string sequence that is not ST ends it; the key behind it stands.
+      {"\x1b]junk\x1b[A", {"0,72"}},
+      // Sequences with runs of digits that overflow no number.
+      {"\x1b[" + std::string(100, '1') + "~x", {"120"}},
+      {"\x1b[1;" + std::string(100, '9') + "u", {}},
+      {"\x1bO" + std::string(100, '2') + "zx", {"120"}},
+      // Private and intermediate forms nobody asked for.
+      {"\x1b[>1;2;3c\x1b[=5n\x1b[1 q\x1b[?1;2$yk", {"107"}},
+      // Keys behind broken CSIs: a control byte or a new Esc ends the broken one.
+      {"\x1b[1;\r", {"13"}},
+      {"\x1b[1;\x1b[B", {"0,80"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.input));
+    EXPECT_EQ(DecodeInChunks(c.input, {}), c.keys);
+    // The same input arriving one byte at a time decodes alike.
+    std::vector<std::size_t> everyByte;
+    for (std::size_t i = 1; i < c.input.size(); ++i) everyByte.push_back(i);
+    EXPECT_EQ(DecodeInChunks(c.input, everyByte), c.keys);
+  }
+}
+
+// Random streams of known keys between unknown sequences, cut at random places: exactly the
+// known keys come out, in order; and pure random bytes never stick or overrun.
+TEST(TerminalInput, RandomStreamsMakeOnlyTheirKeys) {
+  struct Piece {
+    std::string bytes;
+    std::vector<std::string> keys;
+  };
+  const std::vector<Piece> known = {
+      {"a", {"97"}},          {"\xce\xb1", {"152"}},        {"\r", {"13"}},
+      {"\x7f", {"8"}},        {"\x1b[A", {"0,72"}},         {"\x1bOP", {"0,59"}},
+      {"\x1b[21~", {"0,68"}}, {"\x1b[1;5D", {"0,115"}},     {"\x1b[1;6A", {"0,72"}},
+      {"\x1b[1;4B", {"50"}},  {"\x1bx", {"0,45"}},          {"\x1b\xce\xb4", {"0,32"}},
+      {"\x1b[97;5u", {"1"}},  {"\x1b[27;3;120~", {"0,45"}},
+  };
+  const std::vector<std::string> unknown = {
+      "\x1b[99~",
+      "\x1b[200~",
+      "\x1b[?1;2c",
+      "\x1b[?31u",
+      "\x1b[>41;2500;0c",
+      "\x1b]11;rgb:1/2/3\x07",
+      "\x1b]0;t\x1b\\",
+      "\x1b_x\x1b\\",
+      "\x1b[57441;2u",
+      "\x1b[57441;1:3u",
+      "\x1b[97;1:3u",
+      "\x1b[1;2:3A",
+      "\x1b[9999;9999;9999;9999X",
+  };
+  std::mt19937 random(20261222);
+  for (int round = 0; round < 300; ++round) {
+    std::string input;
+    std::vector<std::string> expected;
+    const int pieces = 1 + static_cast<int>(random() % 30);
+    for (int p = 0; p < pieces; ++p) {
+      if (random() % 3 == 0) {
+        input += unknown[random() % unknown.size()];
+      } else {
+        const Piece& k = known[random() % known.size()];
+        input += k.bytes;
+        expected.insert(expected.end(), k.keys.begin(), k.keys.end());
+      }
+    }
+    std::vector<std::size_t> cuts;
+    for (std::size_t i = 1; i < input.size(); ++i)
+      if (random() % 4 == 0) cuts.push_back(i);
+    SCOPED_TRACE(testing::PrintToString(input));
+    ASSERT_EQ(DecodeInChunks(input, cuts), expected);
+  }
+  for (int round = 0; round < 2000; ++round) {
+    std::string input(1 + random() % 200, '\0');
+    for (char& c : input) {
+      // Mostly the bytes escape sequences are made of, so that many of them start.
+      const char kAlphabet[] = "\x1b[O;:?~u1234567890ABCDHFPZ\x07\\]_\xce\xb1\xe2\xff\x80";
+      c = random() % 4 == 0 ? static_cast<char>(random() % 256)
+                            : kAlphabet[random() % (sizeof kAlphabet - 1)];
+    }
+    std::vector<std::size_t> cuts;
+    for (std::size_t i = 1; i < input.size(); ++i)
+      if (random() % 3 == 0) cuts.push_back(i);
+    std::vector<std::string> keys = DecodeInChunks(input, cuts);
+    ASSERT_TRUE(std::find(keys.begin(), keys.end(), "stuck") == keys.end())
+        << testing::PrintToString(input);
+    ASSERT_LE(keys.size(), input.size());
+  }
+}
+
+}  // namespace more
