@@ -6,7 +6,6 @@
 #include "platform/cp737.h"
 #include "platform/keyboard.h"
 #include "processing/analysis_record.h"
-#include "processing/methods.h"
 #include "processing/patterns.h"
 #include "shell/colours.h"
 #include "shell/messages.h"
@@ -41,6 +40,15 @@ class Line {
  private:
   int x_, y_;
 };
+
+// C(n, 6) in 64 bits: the chosen count comes from the ".AN_" file, and a damaged one may
+// hold any byte, whose count of columns does not fit the 32 bits of a real one.
+std::int64_t SixOf(int n) {
+  if (n < 6) return 0;
+  std::int64_t r = 1;
+  for (int i = 0; i < 6; ++i) r = r * (n - i) / (i + 1);
+  return r;
+}
 
 std::string Fixed(double value, int decimals) {
   char buffer[64];
@@ -126,9 +134,7 @@ void LastRunReport(int x, int y) {
       .Put(label, ")");
 
   Line(cx, y + 8).Put(label, "        ΑΡΙΘΜOI  "_cp).Put(value, a.ChosenCount);
-  Line(cx, y + 9)
-      .Put(label, "ΠΛΗΡΗΣ ΑΝΑΠΤΥΞΗ  "_cp)
-      .Put(value, processing::Binomial(a.ChosenCount, 6));
+  Line(cx, y + 9).Put(label, "ΠΛΗΡΗΣ ΑΝΑΠΤΥΞΗ  "_cp).Put(value, SixOf(a.ChosenCount));
   Line(cx, y + 10).Put(label, "ΑΝΑΠΤΥΞΗ ΜΕΘΟΔΟΥ "_cp).Put(value, a.MethodTotal);
 
   Line share(cx, y + 11);

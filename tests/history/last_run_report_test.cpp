@@ -108,6 +108,23 @@ TEST(LastRunReportScreen, AllAndNoneAccepted) {
   EXPECT_TEXT(run, kX, kY + 12, "         ΔΕΛΤΙΑ  0");
 }
 
+TEST(LastRunReportScreen, FiguresOfADamagedRecordKeepToTheirMeaning) {
+  MiscHome home;
+  home.SetParams({1, 2, 3, 4, 5, 6, 7});
+  processing::AnalysisRecord a = Analysis(5, 3, 200);
+  a.RunDayOfWeek = 9;
+  a.RunMonth = 13;
+  a.RunMethod = 0;
+  home.SetAnalysis(a);
+  auto run = home.Run(std::string(kOpenMisc) + "<Down><Enter>");
+  EXPECT_TEXT(run, kX, kY + 3, " 14  2026   ");  // no day or month name outside their tables
+  EXPECT_TEXT(run, kX, kY + 6, "ΜΕΘΟΔΟΣ ΑΝΑΠΤΥΞΗΣ ΑΡΙΘΜΩΝ   ()");
+  EXPECT_TEXT(run, kX, kY + 8, "        ΑΡΙΘΜOI  200");
+  EXPECT_TEXT(run, kX, kY + 9, "ΠΛΗΡΗΣ ΑΝΑΠΤΥΞΗ  82408626300");
+  EXPECT_TEXT(run, kX, kY + 11, "  ΠΡΟΤΕΙΝΟΜΕΝΕΣ  5   166.667%   1:0.6");
+  EXPECT_TEXT(run, kX, kY + 12, "         ΔΕΛΤΙΑ  2");
+}
+
 TEST(LastRunReportScreen, NoAnalysisShowsMessage28AndTheMenuStaysOpen) {
   MiscHome home;
   home.SetParams({1, 2, 3, 4, 5, 6, 7});
