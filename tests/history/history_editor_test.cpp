@@ -425,4 +425,14 @@ TEST_F(EditorInProcess, AltXAfterAnAppendBringsTheStatisticsUpToDateFirst) {
   EXPECT_EQ(std::memcmp(cache.data(), stale.get(), sizeof(StatsCache)), 0);
 }
 
+TEST_F(EditorInProcess, AHistoryThatCannotBeOpenedEndsTheProgram) {
+  Keys("<Enter><Esc>");  // retry once, then give up
+  EXPECT_THROW(history::WinningColumnsEditor(), platform::ProgramExit);
+  bool shown = false;
+  for (int y = 1; y <= 25; ++y)
+    shown = shown || Text(1, y, 80).find("Πρόβλημα στο Ιστορικό Αρχείο. -RS2") == 0;
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(Exists("History.SD_"));
+}
+
 }  // namespace

@@ -111,39 +111,31 @@ TEST_F(FilesMenuTest, OpenSwitchesToTheChosenSystem) {
 }
 
 TEST_F(FilesMenuTest, TheNumberPanelBesideTheMenu) {
-  shell::PanelVisible = true;
-  Keys("");
-  EXPECT_THROW(systems::FilesMenu(2, 2), platform::ScriptEnded);
+  // Each run stops inside the menu; the screen shows where the panel is.
+  auto openWith = [&](bool visible, const char* keys) {
+    shell::ResetShellState();  // the panel's window goes with the window stack
+    ClearScreen();
+    shell::PanelVisible = visible;
+    Keys(keys);
+    EXPECT_THROW(systems::FilesMenu(2, 2), platform::ScriptEnded);
+  };
+  openWith(true, "");
   EXPECT_EQ(Text(34, 14, 1), "╒");  // shown at (34, 14) when the menu opens
   EXPECT_EQ(Text(76, 20, 1), "╛");
-  shell::ResetWindowStack();
 
-  ClearScreen();
-  Keys("<F6>");  // F6 hides it
-  EXPECT_THROW(systems::FilesMenu(2, 2), platform::ScriptEnded);
+  openWith(true, "<F6>");  // F6 hides it
   EXPECT_FALSE(shell::PanelVisible);
   EXPECT_EQ(Text(34, 14, 1), " ");
-  shell::ResetWindowStack();
 
-  ClearScreen();
-  Keys("<F6>");  // and shows it again at (33, 12)
-  EXPECT_THROW(systems::FilesMenu(2, 2), platform::ScriptEnded);
+  openWith(false, "<F6>");  // and shows it at (33, 12)
   EXPECT_TRUE(shell::PanelVisible);
   EXPECT_EQ(Text(33, 12, 1), "╒");
-  shell::ResetWindowStack();
 
   // A box of an item hides it while it is open; the menu shows it again afterwards.
-  ClearScreen();
-  shell::PanelVisible = true;
-  Keys("<Down><Enter>");
-  EXPECT_THROW(systems::FilesMenu(2, 2), platform::ScriptEnded);
+  openWith(true, "<Down><Enter>");
   EXPECT_EQ(Text(34, 14, 1), " ");
   EXPECT_EQ(Text(3, 5, 1), "╒");  // the name box at (3, 5)
-  shell::ResetWindowStack();
-  ClearScreen();
-  shell::PanelVisible = true;
-  Keys("<Down><Enter><Esc>");
-  EXPECT_THROW(systems::FilesMenu(2, 2), platform::ScriptEnded);
+  openWith(true, "<Down><Enter><Esc>");
   EXPECT_EQ(Text(34, 14, 1), "╒");
   EXPECT_EQ(shell::WindowDepth(), 2);  // the menu and the panel
 }
