@@ -56,6 +56,7 @@ class BenchFrontEnd : public platform::FrontEnd {
   int forced = 0;       // presentations before a key was awaited
   bool shrank = false;  // a counter went down between two presentations
   std::array<std::uint64_t, 8> last{};
+  double closest = 1e9;  // ms between two presentations during the work, the least seen
 
   std::uint8_t ReadKey() override {
     Present(true);
@@ -69,6 +70,10 @@ class BenchFrontEnd : public platform::FrontEnd {
   void Present(bool force) override {
     const Clock::time_point now = Clock::now();
     if (!force && now - shownAt_ < std::chrono::milliseconds(33)) return;
+    if (presents + forced > 0) {
+      const double gap = std::chrono::duration<double, std::milli>(now - shownAt_).count();
+      if (!force && gap < closest) closest = gap;
+    }
     shownAt_ = now;
     ++(force ? forced : presents);
     const std::array<std::uint64_t, 8> shown = ShownCounters();
@@ -150,8 +155,10 @@ int main(int argc, char** argv) {
   std::printf("search of %s: %llu bytes, %u columns read in %.3f s (%.1f ns/column)\n",
               systems::Files.Columns.c_str(), static_cast<unsigned long long>(size), c.read,
               seconds, seconds * 1e9 / (c.read ? c.read : 1));
-  std::printf("  presentations during the work: %d (%.1f a second), before key waits: %d\n",
-              front->presents, front->presents / seconds, front->forced);
+  std::printf(
+      "  presentations during the work: %d, never closer than %.1f ms; before key "
+      "waits: %d\n",
+      front->presents, front->closest, front->forced);
   bool right = c.read == 13983816 && !front->shrank;
   for (int m = 0; m <= 6; ++m) {
     const std::int64_t expected =
