@@ -129,10 +129,17 @@ class InTmux : public ::testing::Test {
  protected:
   void SetUp() override {
     if (Shell("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-    socket_ = "quintara-test-" + std::to_string(::getpid());
+    NewServer();
   }
   void TearDown() override {
     if (!socket_.empty()) Shell(Tmux("kill-server") + " >/dev/null 2>&1");
+  }
+  // A tmux server of its own for every session: a server still shutting down must not be
+  // asked for the next one.
+  void NewServer() {
+    static int count = 0;
+    if (!socket_.empty()) Shell(Tmux("kill-server") + " >/dev/null 2>&1");
+    socket_ = "quintara-test-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
   }
   std::string Tmux(const std::string& args) const { return "tmux -L " + socket_ + " " + args; }
   std::string Pane() const { return Output(Tmux("capture-pane -p -t q")); }
@@ -182,7 +189,7 @@ TEST_F(InTmux, SignalsSaveTheParametersAndGiveTheTerminalBack) {
   } cases[] = {{"TERM", false, ""}, {"HUP", false, ""}, {"SEGV", true, "11"}, {"FPE", true, "8"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.signal);
-    Shell(Tmux("kill-server") + " >/dev/null 2>&1");
+    NewServer();
     TempDir home;
     FillHome(home);
     WriteFileText(home.File("quintara.ini"), "contact = Τηλέφωνο υποστήριξης 0000\n");
