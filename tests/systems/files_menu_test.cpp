@@ -53,6 +53,8 @@ TEST_F(FilesMenuTest, KeysAndTheirCodes) {
       {"a hot letter only moves the highlight", "δ<Esc>", 0, 4},
       {"Latin hot letter of the third character", "i<Esc>", 0, 6},
       {"hot letter of Εγγραφή does not save", "G<Esc>", 0, 5},
+      {"Alt-X asks; no stays in the menu", "<Down><A-x><Esc><Esc>", 0, 2},
+      {"F1 opens the help (no file here: give up)", "<F1><Esc><Esc>", 0, 1},
   };
   for (const MenuKeysCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -62,6 +64,11 @@ TEST_F(FilesMenuTest, KeysAndTheirCodes) {
     EXPECT_EQ(systems::FilesMenuItem, c.item);
     EXPECT_EQ(shell::WindowDepth(), 0);
   }
+}
+
+TEST_F(FilesMenuTest, AltXYesEndsTheProgram) {
+  Keys("<A-x><Enter>");
+  EXPECT_THROW(systems::FilesMenu(2, 2), platform::ProgramExit);
 }
 
 TEST_F(FilesMenuTest, RemembersItsItemUntilTheParametersAreReset) {
