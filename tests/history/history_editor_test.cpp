@@ -425,6 +425,16 @@ TEST_F(EditorInProcess, AltXAfterAnAppendBringsTheStatisticsUpToDateFirst) {
   EXPECT_EQ(std::memcmp(cache.data(), stale.get(), sizeof(StatsCache)), 0);
 }
 
+TEST_F(EditorInProcess, WithoutMemoryForTheListTheFileIsStillClosed) {
+  SetHistory(FirstDraws(5));
+  platform::SetMemoryBudget(0);
+  Keys("");  // no key is read
+  history::WinningColumnsEditor();
+  EXPECT_EQ(Text(5, 3, 1), " ");
+  EXPECT_FALSE(history_test::IsWritable(Path("History.SD_")));
+  EXPECT_FALSE(Exists("UpDate.SD_"));
+}
+
 TEST_F(EditorInProcess, AHistoryThatCannotBeOpenedEndsTheProgram) {
   Keys("<Enter><Esc>");  // retry once, then give up
   EXPECT_THROW(history::WinningColumnsEditor(), platform::ProgramExit);

@@ -164,6 +164,17 @@ TEST_F(HelpViewerTest, DamagedFilesShowWhatTheyHold) {
   EXPECT_EQ(Text(3, 3, 76), std::string(76, 'q'));
 }
 
+TEST_F(HelpViewerTest, WithoutMemoryForTheScreenNothingIsShown) {
+  WriteHelp(HelpRecords(30));
+  platform::SetMemoryBudget(0);
+  Keys("");  // no key is read
+  systems::HelpViewer();
+  EXPECT_EQ(Text(1, 1, 1), " ");
+  bool readOnly = false;
+  ASSERT_EQ(platform::IsReadOnly(systems::HelpFilePath(), readOnly), 0);
+  EXPECT_TRUE(readOnly);
+}
+
 TEST_F(HelpViewerTest, MissingFileReportsErrorTwo) {
   Keys("<Enter><Esc>");  // retry, then give up
   systems::HelpViewer();

@@ -131,6 +131,14 @@ TEST_F(NameListTest, CollectsOnlyNamesOfSystems) {
   EXPECT_EQ(names, (std::vector<std::string>{"S01", "S02", "S03", "lower"}));
 }
 
+TEST_F(NameListTest, WithoutMemoryForTheWindowNothingIsChosen) {
+  MakeSystems(3);
+  platform::SetMemoryBudget(0);
+  Keys("");  // no key is read
+  EXPECT_EQ(systems::NameList(14, 3, ".DF_"), "");
+  EXPECT_EQ(Text(14, 3, 1), " ");
+}
+
 TEST_F(NameListTest, EmptyDirectoryShowsNothing) {
   EXPECT_EQ(systems::NameList(14, 3, ".DF_"), "");  // no key is read, no window shown
   EXPECT_EQ(shell::WindowDepth(), 0);
