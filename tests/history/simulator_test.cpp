@@ -138,6 +138,56 @@ TEST(SimulatorCount, AgreesWithTheStatisticsCacheForTheSameNumbers) {
   }
 }
 
+// Where the estimate of a condition value lives in the 4433 bytes of the ".EM_" record.
+TEST(SimulatorCount, EstimatesAreReadFromTheirPlaceInTheRecord) {
+  namespace cond = processing::cond;
+  struct Case {
+    int condition, value;
+    std::size_t offset;
+  };
+  const Case cases[] = {
+      {cond::SumColumn, 1, 0},
+      {cond::SumColumn, 259, 516},
+      {cond::SumBottom3, 1, 518 + 2},
+      {cond::Neighbour6, 87, 1038 + 86 * 12 + 5 * 2},
+      {cond::BasePos1, 1, 2082},
+      {cond::Dist56, 44, 2082 + 43 * 42 + 20 * 2},
+      {cond::Consecutive, 11, 3930 + 10 * 16 + 7 * 2},
+      {cond::Sixes, 1, 3930},
+      {cond::Endings, 10, 4106 + 9 * 6 + 2 * 2},
+      {cond::Twelves, 9, 4166 + 8 * 2},
+      {cond::Sixteens, 7, 4184 + 6 * 2},
+      {cond::Odd, 0, 4198},
+      {cond::Stairs, 6, 4198 + 6 * 14 + 6 * 2},
+      {cond::OddEvenAlternation, 5, 4296 + 5 * 2},
+      {cond::SymmetricOdd, 3, 4308 + 3 * 4 + 1 * 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.condition);
+    history::SimulationRecord r{};
+    auto* bytes = reinterpret_cast<std::uint8_t*>(&r);
+    bytes[c.offset] = 0x34;
+    bytes[c.offset + 1] = 0x12;
+    EXPECT_EQ(history::ConditionEstimate(r, c.condition, c.value), 0x1234);
+    EXPECT_EQ(history::ConditionEstimate(r, c.condition, c.value + 1), 0);
+  }
+  history::SimulationRecord r{};
+  reinterpret_cast<std::uint8_t*>(&r)[4324 + 48 * 2] = 7;
+  EXPECT_EQ(history::NumberEstimateOf(r, 49), 7);
+  // Indices outside a condition's values, and numbers outside 1..49, read nothing.
+  std::memset(&r, 0xFF, sizeof r);
+  const std::pair<int, int> outside[] = {{cond::SumColumn, 0},
+                                         {cond::SumColumn, 260},
+                                         {cond::Odd, -1},
+                                         {cond::Odd, 7},
+                                         {0, 1},
+                                         {54, 1}};
+  for (const auto& [c, v] : outside)
+    EXPECT_EQ(history::ConditionEstimate(r, c, v), 0) << c << "/" << v;
+  EXPECT_EQ(history::NumberEstimateOf(r, 0), 0);
+  EXPECT_EQ(history::NumberEstimateOf(r, 50), 0);
+}
+
 TEST(SimulatorCount, CountsStopAtTheTopAndBadColumnsAreNotCounted) {
   const std::uint8_t previous[6] = {1, 2, 3, 4, 5, 6};
   history::StatsCache stats{};
