@@ -141,7 +141,9 @@ class TerminalFrontEnd final : public FrontEnd {
   void Present(bool force) override {
     if (!active_) return;
     std::uint64_t now = NowMs();
-    if (!force && now - lastPresent_ < kPresentEveryMs) return;
+    // The first picture goes out at once; later ones at most every kPresentEveryMs.
+    if (!force && presented_ && now - lastPresent_ < kPresentEveryMs) return;
+    presented_ = true;
     lastPresent_ = now;
     if (resized) Resize();
     while (tooSmall_ && active_ && !TerminationRequested()) {
@@ -228,9 +230,11 @@ class TerminalFrontEnd final : public FrontEnd {
     bool kittyAnswer = false, deviceAnswer = false;
     while (!deviceAnswer && NowMs() < until) {
       ReadInput(static_cast<int>(until - NowMs()));
+      // Keys typed before the answer came are kept for the program.
       Decode([&](const Decoded& d) {
         if (d.kind == Decoded::Kind::KittyAnswer) kittyAnswer = true;
         if (d.kind == Decoded::Kind::DeviceAnswer) deviceAnswer = true;
+        if (d.kind == Decoded::Kind::Key) queue_.push_back(d);
       });
     }
     if (kittyAnswer) {
@@ -341,6 +345,7 @@ class TerminalFrontEnd final : public FrontEnd {
   bool active_ = false;
   bool kitty_ = false;
   bool tooSmall_ = false;
+  bool presented_ = false;
   std::string resetBytes_;
   std::string input_;
   std::uint64_t lastInput_ = 0, lastPump_ = 0, lastPresent_ = 0;
