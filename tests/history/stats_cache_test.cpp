@@ -1,6 +1,7 @@
 #include "history/stats_cache.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -252,10 +253,19 @@ TEST_F(StatsCacheFile, IncrementalUpdateAfterAnAppendWritesTheRebuiltCache) {
   EXPECT_FALSE(history_test::IsWritable(dir.File("History.SD_")));
 
   history::ResetStats();
+  struct stat before {};
+  ASSERT_EQ(::stat(CachePath().c_str(), &before), 0);
   history::UpdateStatistics(255);
   auto rebuilt = history_test::ReadBytes(CachePath());
   ASSERT_EQ(rebuilt.size(), sizeof(StatsCache));
   EXPECT_EQ(incremental, rebuilt);
+  // Each save writes a new file and renames it over the old one; nothing is left beside.
+  struct stat after {};
+  ASSERT_EQ(::stat(CachePath().c_str(), &after), 0);
+  EXPECT_NE(before.st_ino, after.st_ino);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            2);  // the history and the cache
   EXPECT_EQ(std::memcmp(rebuilt.data(), Build(draws).get(), sizeof(StatsCache)), 0);
 }
 
