@@ -1,6 +1,7 @@
 #include "processing/columns_file.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "platform/cp737.h"
@@ -129,14 +130,11 @@ bool FlushColumns() {
   return true;
 }
 
-bool AppendColumn(const Column& column, std::int32_t counted) {
-  Writer.freeEstimate -= static_cast<std::int32_t>(kColumnRecordSize);
-  Writer.buffer[Writer.count++] = column;
-  if (Writer.count == 1) Writer.unwritten = true;
-  if (Writer.count < Writer.capacity && counted != Writer.expectedTotal &&
-      Writer.freeEstimate > kDiskFullBytes)
-    return true;
+namespace {
 
+// What follows a column that filled the buffer, was the run's last candidate or brought the
+// free estimate down to the limit: the block write and, near a full disk, the question.
+bool FlushAfterAppend() {
   if (!FlushColumns()) {
     CloseColumnsFile(false);
     return false;
@@ -157,6 +155,44 @@ bool AppendColumn(const Column& column, std::int32_t counted) {
         return false;
       }
     }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool AppendColumn(const Column& column, std::int32_t counted) {
+  Writer.freeEstimate -= static_cast<std::int32_t>(kColumnRecordSize);
+  Writer.buffer[Writer.count++] = column;
+  if (Writer.count == 1) Writer.unwritten = true;
+  if (Writer.count < Writer.capacity && counted != Writer.expectedTotal &&
+      Writer.freeEstimate > kDiskFullBytes)
+    return true;
+  return FlushAfterAppend();
+}
+
+bool AppendColumns(const Column* columns, std::size_t n, std::int32_t lastCounted,
+                   std::size_t& done) {
+  constexpr auto kRecord = static_cast<std::int32_t>(kColumnRecordSize);
+  done = 0;
+  while (done < n) {
+    // Columns that can go in before one of them sets off a flush: the one that fills the
+    // buffer, the one that brings the estimate to the limit, or the run's last candidate.
+    std::size_t room = static_cast<std::size_t>(Writer.capacity - Writer.count);
+    std::size_t untilLimit =
+        Writer.freeEstimate - kRecord <= kDiskFullBytes
+            ? 1
+            : static_cast<std::size_t>((Writer.freeEstimate - kDiskFullBytes + kRecord - 1) /
+                                       kRecord);
+    std::size_t take = std::min({n - done, room, untilLimit});
+    std::memcpy(Writer.buffer + Writer.count, columns + done, take * kColumnRecordSize);
+    if (Writer.count == 0 && take > 0) Writer.unwritten = true;
+    Writer.count += static_cast<int>(take);
+    Writer.freeEstimate -= static_cast<std::int32_t>(take) * kRecord;
+    done += take;
+    const bool last = done == n && lastCounted == Writer.expectedTotal;
+    if (Writer.count < Writer.capacity && !last && Writer.freeEstimate > kDiskFullBytes) continue;
+    if (!FlushAfterAppend()) return false;
   }
   return true;
 }

@@ -47,6 +47,11 @@ bool OpenColumnsFile(bool append);
 // counted: candidates built so far, this one included (the last candidate of the run
 // flushes at once). Answers success; on failure the file is closed and the run abandoned.
 bool AppendColumn(const Column& column, std::int32_t counted);
+// The same as AppendColumn for each of n columns in turn, the last of them counted as
+// lastCounted: the same block writes, the same questions near a full disk. done: the
+// columns taken, on failure including the one whose append failed.
+bool AppendColumns(const Column* columns, std::size_t n, std::int32_t lastCounted,
+                   std::size_t& done);
 bool FlushColumns();
 // keep = false marks the run abandoned. Buffered columns are written in either case.
 void CloseColumnsFile(bool keep);

@@ -1,9 +1,20 @@
 #include "processing/engine.h"
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
 #include "platform/keyboard.h"
 #include "platform/program_exit.h"
 #include "platform/screen.h"
 #include "processing/analysis_record.h"
+#include "processing/engine_chunks.h"
 #include "shell/text_writer.h"
 #include "shell/window_stack.h"
 #include "systems/help_viewer.h"
@@ -46,11 +57,6 @@ void ComputeLoopBounds(const DevelopedList& list, LoopBounds& b) {
 }
 
 namespace {
-
-// How many candidates pass between two looks at the keyboard and the screen. A look is a
-// system call in the terminal front end; every 4096 candidates keeps a key press felt
-// within a millisecond or two while costing nothing measurable.
-constexpr std::int32_t kPollMask = 4095;
 
 // The counters are written into screen memory lazily: the values of the last acceptance
 // are kept and written before anything can show the screen (the periodic look, help, the
@@ -129,64 +135,195 @@ bool OpenForArchive(int y) {
   return OpenColumnsFile(false);
 }
 
-template <bool kSort>
-void NormalLoop() {
-  KeyState keys;
-  CounterDisplay shown;
-  ColumnEvaluator& ev = Run.evaluator;
-  const bool interactive = Run.interactive;
-  const bool archive = Run.mode == kModeArchive;
-  std::int32_t counted = 0;
-  bool finished = EnumerateColumns<kSort>(Run.list, [&](const Column& c) {
-    if (interactive && (counted & kPollMask) == 0 && !KeyCheck(keys, shown)) return false;
-    ++counted;
-    if (EvaluateColumn(ev, c.n) == kColumnAccepted) {
-      if (archive && !AppendColumn(c, counted)) return false;
-      shown.counted = counted;
-      shown.accepted = Analysis.AcceptedCount;
-      shown.dirty = true;
-    }
-    return true;
-  });
-  Run.counted = counted;
-  FlushCounters(shown);
-  if (finished) CloseColumnsFile(true);
+constexpr auto kWaitLook = std::chrono::milliseconds(40);
+
+int ThreadCount() {
+  int n = Run.threads;
+  if (n <= 0) {
+    if (const char* text = std::getenv("QUINTARA_THREADS")) n = std::atoi(text);
+  }
+  if (n <= 0) n = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(n, 1, 256);
 }
 
-template <bool kSort>
-void FastLoop() {
-  KeyState keys;
-  CounterDisplay shown;
-  const bool interactive = Run.interactive;
-  const bool archive = Run.mode == kModeArchive;
-  const std::int32_t interval = FastInterval(Analysis.MethodTotal);
-  std::int32_t countdown = 0;
-  std::int32_t counted = 0;
-  std::int32_t accepted = 0;
-  std::int32_t* perNumber = Analysis.NumberAccepted - 1;  // [n], n = 1..49
-  bool finished = EnumerateColumns<kSort>(Run.list, [&](const Column& c) {
-    if (interactive && (counted & kPollMask) == 0) {
-      Analysis.AcceptedCount = accepted;
-      if (!KeyCheck(keys, shown)) return false;
-    }
-    ++counted;
-    ++accepted;
-    for (int k = 0; k < 6; ++k) ++perNumber[c.n[k]];
-    if (archive && !AppendColumn(c, counted)) {
-      Analysis.AcceptedCount = accepted;
+// Takes the chunks over in order: their columns to the file, their counts to Analysis, the
+// counters to the screen, and between two chunks a look at the keyboard.
+class ChunkRunner {
+ public:
+  ChunkRunner(const chunks::Plan& plan, const chunks::Kernel& kernel, const chunks::Kernel& exact,
+              bool fast)
+      : plan_(plan), kernel_(kernel), exact_(exact), fast_(fast) {
+    if (fast_) interval_ = FastInterval(Analysis.MethodTotal);
+  }
+
+  // Answers whether the run went through to its end.
+  bool Run(int threads) {
+    const std::size_t n = plan_.chunks.size();
+    const bool finished = threads <= 1 || n < 2 ? RunHere() : RunOnThreads(threads);
+    processing::Run.counted = counted_;
+    FlushCounters(shown_);
+    return finished;
+  }
+
+ private:
+  // The look between two chunks; false: the run stops here.
+  bool Look() {
+    if (processing::Run.interactive && !KeyCheck(keys_, shown_)) return false;
+    if (processing::Run.stopAfter >= 0 && counted_ >= processing::Run.stopAfter) {
+      CloseColumnsFile(false);
       return false;
     }
-    if (++countdown == interval) {
-      countdown = 0;
-      shown.accepted = accepted;
-      shown.dirty = true;
+    return true;
+  }
+
+  // false: the run stops after this chunk (a file failure ended it).
+  bool TakeOver(const chunks::Chunk& chunk, chunks::Output& o) {
+    if (processing::Run.mode == kModeArchive && o.accepted > 0) {
+      std::size_t done = 0;
+      if (!AppendColumns(o.out.data(), static_cast<std::size_t>(o.accepted), o.lastAccepted,
+                         done)) {
+        // One column at a time the run ends with the column whose append failed: count
+        // the chunk again up to it.
+        chunks::Output part;
+        exact_.Prepare(plan_, part);
+        exact_.Evaluate(plan_, chunk, part, static_cast<std::int32_t>(done));
+        exact_.Merge(part, Analysis);
+        counted_ = chunk.firstColumn + part.columns;
+        return false;
+      }
+    }
+    kernel_.Merge(o, Analysis);
+    counted_ = chunk.firstColumn + o.columns;
+    if (fast_) {
+      const std::int32_t due = Analysis.AcceptedCount / interval_ * interval_;
+      if (due > shownFast_) {
+        shownFast_ = due;
+        shown_.accepted = due;
+        shown_.dirty = true;
+      }
+    } else if (o.accepted > 0) {
+      shown_.counted = o.lastAccepted;
+      shown_.accepted = Analysis.AcceptedCount;
+      shown_.dirty = true;
     }
     return true;
-  });
-  Analysis.AcceptedCount = accepted;
-  Run.counted = counted;
-  FlushCounters(shown);
-  if (finished) CloseColumnsFile(true);
+  }
+
+  bool RunHere() {
+    chunks::Output o;
+    for (const chunks::Chunk& chunk : plan_.chunks) {
+      if (!Look()) return false;
+      kernel_.Prepare(plan_, o);
+      kernel_.Evaluate(plan_, chunk, o, -1);
+      if (!TakeOver(chunk, o)) return false;
+    }
+    return true;
+  }
+
+  // Workers evaluate chunks ahead of the one being taken over, at most `window` of them,
+  // each into its own slot; this thread takes them over in order. A stop discards what the
+  // workers did past it.
+  bool RunOnThreads(int threads) {
+    const int n = static_cast<int>(plan_.chunks.size());
+    const int window = std::min(n, 4 * threads);
+    std::vector<chunks::Output> slots(static_cast<std::size_t>(window));
+    std::vector<char> ready(static_cast<std::size_t>(window), 0);
+    std::mutex m;
+    std::condition_variable toWorkers, toMain;
+    int next = 0, taken = 0;
+    bool quit = false;
+    auto work = [&] {
+      std::unique_lock<std::mutex> lock(m);
+      for (;;) {
+        toWorkers.wait(lock, [&] { return quit || next >= n || next < taken + window; });
+        if (quit || next >= n) return;
+        const int k = next++;
+        lock.unlock();
+        chunks::Output& o = slots[static_cast<std::size_t>(k % window)];
+        kernel_.Prepare(plan_, o);
+        kernel_.Evaluate(plan_, plan_.chunks[static_cast<std::size_t>(k)], o, -1);
+        lock.lock();
+        ready[static_cast<std::size_t>(k % window)] = 1;
+        toMain.notify_one();
+      }
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(static_cast<std::size_t>(threads));
+    try {
+      for (int i = 0; i < std::min(threads, n); ++i) pool.emplace_back(work);
+    } catch (const std::system_error&) {
+      // Fewer threads than asked for: the ones that started do the work.
+    }
+    if (pool.empty()) return RunHere();
+
+    bool finished = true;
+    for (int k = 0; k < n && finished; ++k) {
+      if (!Look()) {
+        finished = false;
+        break;
+      }
+      const std::size_t slot = static_cast<std::size_t>(k % window);
+      {
+        std::unique_lock<std::mutex> lock(m);
+        // The keyboard stays watched should the workers fall behind (a chunk takes a few
+        // milliseconds, so in practice the looks fall between two chunks).
+        auto due = std::chrono::steady_clock::now() + kWaitLook;
+        while (!ready[slot]) {
+          if (!processing::Run.interactive) {
+            toMain.wait(lock);
+            continue;
+          }
+          if (toMain.wait_until(lock, due) != std::cv_status::timeout || ready[slot]) continue;
+          lock.unlock();
+          const bool go = Look();
+          lock.lock();
+          if (!go) {
+            finished = false;
+            break;
+          }
+          due = std::chrono::steady_clock::now() + kWaitLook;
+        }
+      }
+      if (!finished) break;
+      finished = TakeOver(plan_.chunks[static_cast<std::size_t>(k)], slots[slot]);
+      {
+        std::lock_guard<std::mutex> lock(m);
+        ready[slot] = 0;
+        taken = k + 1;
+      }
+      toWorkers.notify_all();
+    }
+    {
+      std::lock_guard<std::mutex> lock(m);
+      quit = true;
+    }
+    toWorkers.notify_all();
+    for (std::thread& t : pool) t.join();
+    return finished;
+  }
+
+  const chunks::Plan& plan_;
+  const chunks::Kernel& kernel_;
+  const chunks::Kernel& exact_;  // one that can stop after a given acceptance
+  const bool fast_;
+  std::int32_t interval_ = 1;
+  std::int32_t shownFast_ = 0;
+  std::int32_t counted_ = 0;
+  KeyState keys_;
+  CounterDisplay shown_;
+};
+
+void RunChunks(bool fast) {
+  chunks::Plan plan;
+  chunks::BuildPlan(Run.list, chunks::kChunkColumns, plan);
+  std::unique_ptr<chunks::Kernel> exact =
+      fast ? chunks::MakeFastKernel() : chunks::MakeGenericKernel(Run.evaluator);
+  std::unique_ptr<chunks::Kernel> quick;
+  // An empty chain rejects every column: only the generic evaluator says so.
+  if (!fast && Run.list.P <= 1 && IsCondition(Run.evaluator.order[0]))
+    quick = chunks::MakeFullDevelopmentKernel(Run.evaluator);
+  ChunkRunner runner(plan, quick ? *quick : *exact, *exact, fast);
+  if (runner.Run(ThreadCount())) CloseColumnsFile(true);
 }
 
 }  // namespace
@@ -195,21 +332,14 @@ void RunNormal(int x, int y) {
   Run.x = x;
   Run.y = y;
   if (!OpenForArchive(y)) return;
-  // Full development (one group) comes out sorted; grouped methods need the sort.
-  if (Run.list.P <= 1)
-    NormalLoop<false>();
-  else
-    NormalLoop<true>();
+  RunChunks(false);
 }
 
 void RunFast(int x, int y) {
   Run.x = x;
   Run.y = y;
   if (!OpenForArchive(y)) return;
-  if (Run.list.P <= 1)
-    FastLoop<false>();
-  else
-    FastLoop<true>();
+  RunChunks(true);
 }
 
 }  // namespace processing

@@ -1,6 +1,18 @@
 // The column generation engine: enumerates every column the current method develops, tests
 // it against the active conditions (NORMAL) or accepts it (FAST), counts, shows the running
 // totals and, in a run with archiving, appends the accepted columns to the ".SG_" file.
+//
+// The enumeration is cut into chunks of consecutive candidates (engine_chunks.h). Worker
+// threads evaluate chunks ahead, each into private counters and a private list of accepted
+// columns; the calling thread takes the chunks over strictly in order: it writes their
+// columns through the columns file (so the disk-full questions stay on this thread), adds
+// their counters to Analysis, updates the screen and looks at the keyboard between two
+// chunks. The results are those of one thread going through the candidates in order; a stop
+// falls on a chunk boundary and keeps exactly what was accepted before it.
+//
+// Threads: Run.threads when set, else the environment variable QUINTARA_THREADS, else every
+// core (std::thread::hardware_concurrency). QUINTARA_THREADS=1 evaluates on the calling
+// thread alone.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +40,10 @@ struct RunState {
   bool interactive = true;
   std::uint8_t textAttr = 0x1F;   // the run window's text colour (set again after help)
   std::uint8_t valueAttr = 0x1E;  // its value colour
+  int threads = 0;                // worker threads; 0: QUINTARA_THREADS or every core
+  // Tests: stop as a stop key does, at the first look at or after this many candidates
+  // (-1: never).
+  std::int32_t stopAfter = -1;
 };
 extern RunState Run;
 void ResetRunState();
