@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/packages.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+# The same build as ./test.sh, so that the two commands share one build directory.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target quintara
 exec build/quintara "$@"
