@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/front_end.h"
 #include "platform/headless.h"
+#include "platform/printer.h"
 #include "platform/program_exit.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
@@ -198,6 +199,7 @@ int RunInteractiveOrHeadless(const Options& o) {
       status = 0;
     }
   }
+  platform::EndPrinterJobs();
   if (o.headless) {
     WriteText(o.screenFile, platform::ScreenTextUtf8());
     WriteText(o.attrsFile, platform::ScreenAttrsText());

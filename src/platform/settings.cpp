@@ -215,6 +215,9 @@ void ResetSettings() {
 
 void LoadSettings(const std::string& utf8Path, std::vector<std::string>& problems) {
   Current() = DefaultSettings();
+  const std::size_t slash = utf8Path.rfind('/');
+  const std::string baseDir = slash == std::string::npos ? "" : utf8Path.substr(0, slash + 1);
+  Current().baseDir = baseDir;
   std::FILE* f = std::fopen(utf8Path.c_str(), "r");
   if (f == nullptr) {
     if (errno != ENOENT)
@@ -232,6 +235,7 @@ void LoadSettings(const std::string& utf8Path, std::vector<std::string>& problem
   Parse p;
   p.file = f;
   p.settings = DefaultSettings();
+  p.settings.baseDir = baseDir;
   p.problems = &problems;
   ini_parse_stream(&ReadLine, &p, &Handle, &p);
   p.FinishLine();

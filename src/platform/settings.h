@@ -22,6 +22,9 @@ struct Settings {
   bool sound = true;
   ColourChoice colours = ColourChoice::Auto;
   PrinterDestination printers[3];
+  // The directory of the settings file (UTF-8, ending with "/"), against which relative
+  // printer files are taken; empty: the current directory.
+  std::string baseDir;
 };
 
 inline constexpr const char* kSettingsFileName = "quintara.ini";
