@@ -84,6 +84,9 @@ void OnCrash(int sig, siginfo_t* info, void*) {
   if (emergencySaver != nullptr) emergencySaver();
   int out = STDOUT_FILENO;
   if (crashRestore.fd >= 0) {
+    // CAN first: it cuts off an escape sequence the crash may have left half written, which
+    // would swallow the start of the reset.
+    WriteAll(crashRestore.fd, "\x18", 1);
     WriteAll(crashRestore.fd, crashRestore.reset, crashRestore.resetLength);
     if (crashRestore.hasTermios) {
       termios t;
@@ -147,7 +150,8 @@ void InstallSignalHandlers() {
   struct sigaction term {};
   term.sa_handler = &OnTermination;
   sigemptyset(&term.sa_mask);
-  for (int sig : {SIGHUP, SIGTERM, SIGINT}) sigaction(sig, &term, nullptr);
+  // SIGQUIT too: it ends the program by default, and would leave the terminal in raw mode.
+  for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) sigaction(sig, &term, nullptr);
 
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
@@ -165,7 +169,9 @@ void InstallSignalHandlers() {
   crash.sa_sigaction = &OnCrash;
   crash.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigfillset(&crash.sa_mask);
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(sig, &crash, nullptr);
+  // The faults, and the other signals that end the program at once by default.
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGXCPU, SIGXFSZ})
+    sigaction(sig, &crash, nullptr);
 }
 
 }  // namespace platform

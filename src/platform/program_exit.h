@@ -15,12 +15,13 @@ struct ProgramExit {
 // where it is, without saving.
 struct ScriptEnded {};
 
-// Called once on a fatal signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) from the signal
-// handler, before the terminal is restored: may use async-signal-safe calls only.
+// Called once on a fatal signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, and SIGSYS,
+// SIGXCPU, SIGXFSZ) from the signal handler, before the terminal is restored: may use
+// async-signal-safe calls only.
 using EmergencySaver = void (*)();
 void SetEmergencySaver(EmergencySaver saver);
 
-// Asked once per main-loop pass: a SIGHUP/SIGTERM/SIGINT arrived and the program should end
+// Asked once per main-loop pass: a SIGHUP/SIGTERM/SIGINT/SIGQUIT arrived and the program should end
 // as on any end (saving unsaved parameters).
 // After it the keyboard answers Esc to every read and KeyWaiting is true, so that menus and
 // dialogs close and the main loop is reached.

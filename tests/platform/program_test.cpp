@@ -186,7 +186,8 @@ TEST_F(InTmux, SignalsSaveTheParametersAndGiveTheTerminalBack) {
     const char* signal;
     bool errorScreen;
     const char* code;
-  } cases[] = {{"TERM", false, ""}, {"HUP", false, ""}, {"SEGV", true, "11"}, {"FPE", true, "8"}};
+  } cases[] = {{"TERM", false, ""},  {"HUP", false, ""}, {"QUIT", false, ""},
+               {"SEGV", true, "11"}, {"FPE", true, "8"}, {"ABRT", true, "6"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.signal);
     NewServer();

@@ -236,6 +236,35 @@ TEST(MenuBarInProcess, TerminationSavesUnsavedParameters) {
   shell::ResetShellState();
 }
 
+// Without the memory to save the whole screen the program ends at once, drawing nothing and
+// reading no key.
+TEST(MenuBarInProcess, NoMemoryForTheScreenEndsAtOnce) {
+  Home home;
+  const fs::path cwd = fs::current_path();
+  fs::current_path(home.path());
+  shell::ResetShellState();
+  std::string error;
+  ASSERT_TRUE(platform::StartHeadless("", "2026-01-15 10:00:00", error)) << error;
+  for (auto& row : platform::Screen().cells)
+    for (auto& c : row) c = {'.', 7};
+  platform::SetMemoryBudget(3999);
+  int status = -1;
+  try {
+    RunProgram(0, nullptr);
+  } catch (const platform::ProgramExit& e) {
+    status = e.status;
+  } catch (const platform::ScriptEnded&) {
+    status = -2;  // a key was read
+  }
+  platform::ResetMemoryBudget();
+  fs::current_path(cwd);
+  EXPECT_EQ(status, 0);
+  for (const auto& row : platform::Screen().cells)
+    for (const auto& c : row) ASSERT_EQ(c.ch, '.');
+  EXPECT_EQ(WindowDepth(), 0);
+  shell::ResetShellState();
+}
+
 class ExitPathsTest : public ShellTest {
  protected:
   void SetUp() override {
