@@ -1,5 +1,9 @@
 // The real binary: headless runs, usage errors, and one run in a real terminal (tmux).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -7,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -121,6 +126,125 @@ TEST(Headless, MissingHomeDirectoryEndsWithAClearMessage) {
     EXPECT_EQ(text.find("terminate"), std::string::npos) << text;
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
   }
+}
+
+// The real binary on a pseudo-terminal that answers the start-up query as a terminal would.
+class OnAPty {
+ public:
+  OnAPty(const std::string& home, const char* system = "demo") {
+    winsize ws{};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+    if (pid_ == 0) {
+      setenv("TERM", "xterm-256color", 1);
+      execl(QUINTARA_BINARY, QUINTARA_BINARY, "--home", home.c_str(), system,
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  }
+  ~OnAPty() {
+    if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close(master_);
+  }
+  // Writes all of it, reading the program's output meanwhile so that neither side blocks.
+  void Write(std::string_view bytes) {
+    while (!bytes.empty()) {
+      Read(0);
+      ssize_t w = ::write(master_, bytes.data(), std::min<std::size_t>(bytes.size(), 4096));
+      if (w > 0)
+        bytes.remove_prefix(static_cast<std::size_t>(w));
+      else if (w < 0 && errno == EAGAIN)
+        Read(5);
+      else
+        return;  // the program has ended
+    }
+  }
+  void Read(int timeoutMs) {
+    pollfd p{master_, POLLIN, 0};
+    if (::poll(&p, 1, timeoutMs) <= 0) return;
+    char buffer[65536];
+    ssize_t n = ::read(master_, buffer, sizeof buffer);
+    if (n <= 0) return;
+    output_.append(buffer, static_cast<std::size_t>(n));
+    if (!answered_ && output_.find("\x1b[c") != std::string::npos) {
+      answered_ = true;
+      Write("\x1b[?62;22c");
+    }
+  }
+  bool WaitFor(const std::string& text, std::size_t from, int seconds) {
+    for (int i = 0; i < seconds * 100; ++i) {
+      if (output_.find(text, from) != std::string::npos) return true;
+      Read(10);
+    }
+    return false;
+  }
+  // The exit status, or -1 when the program has not ended within the time.
+  int Wait(int seconds) {
+    for (int i = 0; i < seconds * 100; ++i) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      Read(10);
+    }
+    return -1;
+  }
+  std::size_t Size() const { return output_.size(); }
+
+ private:
+  int master_ = -1;
+  pid_t pid_ = -1;
+  std::string output_;
+  bool answered_ = false;
+};
+
+// A terminal that sends a flood of input faster than the program reads it, of unknown
+// sequences, reports, key releases, broken UTF-8 and keys the menu bar ignores: the program
+// neither stops nor acts on any of it, and answers the next real keys.
+TEST(OnAPtyTest, AFloodOfInputChangesNothingItShouldNot) {
+  TempDir home;
+  FillHome(home);
+  OnAPty pty(home.path(), "NONAME");
+  ASSERT_TRUE(pty.WaitFor("\x1b[?1049h", 0, 10));
+  const std::string pieces[] = {"z",
+                                "q",
+                                "7",
+                                "\x1b[99~",
+                                "\x1b[200~",
+                                "\x1b]11;rgb:0/0/0\x07",
+                                "\xce",
+                                "\xff\xfe",
+                                "\x1b[1;2:3A",
+                                "\x1b[?1;2c",
+                                "\x1b_junk\x1b\\",
+                                "\x1b[" + std::string(200, '1') + "~",
+                                "\xe2\x82",
+                                "\x1b[57441u",
+                                "\x80"};
+  std::mt19937 random(7);
+  std::string flood;
+  while (flood.size() < 300000) flood += pieces[random() % std::size(pieces)];
+  pty.Write(flood);
+  const std::size_t before = pty.Size();
+  pty.Write("\x1b[21~");  // F10: the first title highlighted
+  ASSERT_TRUE(pty.WaitFor("Aρχεία", before, 20));
+  // Alt-X ends the program: a new system's defaults are unsaved, and Esc answers the
+  // question about them.
+  OnAPty second(home.path());
+  ASSERT_TRUE(second.WaitFor("\x1b[?1049h", 0, 10));
+  second.Write(flood.substr(0, 50000));
+  second.Write("\x1bx");
+  ASSERT_TRUE(second.WaitFor("Να σωθούν", 0, 20));
+  second.Write("\x1b");
+  EXPECT_EQ(second.Wait(20), 0);
+  pty.Write("\x1bx");
+  EXPECT_EQ(pty.Wait(20), 0);
 }
 
 // The real binary in a real terminal: the about box, the menu bar, F10 and Alt-X through
