@@ -23,6 +23,7 @@
 #include "platform/settings.h"
 #include "platform/terminal.h"
 #include "processing/batch.h"
+#include "shell/input_field.h"
 #include "shell/menu_bar.h"
 #include "systems/home_directory.h"
 
@@ -83,6 +84,20 @@ bool ParseOptions(int argc, char** argv, Options& o) {
   if (o.rest.size() > 1) {
     Usage("only one system name may be given");
     return false;
+  }
+  // The name becomes the start of file names: what the name field would refuse (a "/", a
+  // ".", a blank, a character outside the code page) could place the files elsewhere.
+  if (!o.rest.empty()) {
+    const std::string name = shell::FormSystemName(platform::Utf8ToCp737(o.rest[0]).c_str());
+    for (char c : name) {
+      if (!shell::InFieldClass(static_cast<std::uint8_t>(c), 'N')) {
+        Usage(("\"" + o.rest[0] +
+               "\" is no system name: it may hold Latin and Greek letters, digits and "
+               "! # $ % & ' ( ) - @ _ ` { } ~")
+                  .c_str());
+        return false;
+      }
+    }
   }
   // The home directory becomes the current one before the files are written.
   for (std::string* path : {&o.screenFile, &o.attrsFile})

@@ -88,6 +88,13 @@ TEST(Headless, ScriptFromStandardInputAndBadUsage) {
   EXPECT_EQ(Shell("'" + bin + "' --frobnicate 2>/dev/null"), 2);
   EXPECT_EQ(Shell("'" + bin + "' --keys 2>/dev/null"), 2);
   EXPECT_EQ(Shell("'" + bin + "' --screen x.txt 2>/dev/null"), 2);
+  // A system name that the name field would refuse could put the files elsewhere.
+  for (const char* name : {"../etc", "a b", "x.y", "c:\\d"})
+    EXPECT_EQ(Shell("'" + bin + "' --keys /dev/null --home '" + home.path() + "' '" + name +
+                    "' 2>/dev/null"),
+              2)
+        << name;
+  EXPECT_FALSE(fs::exists(home.File("../ETC.DF_")));
 }
 
 TEST(Headless, BadSettingsLinesAreReportedAndIgnored) {
