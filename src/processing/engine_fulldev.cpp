@@ -10,7 +10,12 @@
 //    count words add up, the run masks of the range patterns and of Consecutive gain one
 //    bit, the group counts of the other patterns one member.
 // Each condition counts "columns that reached value v" in one compact array; whether that
-// is a pass or a cut follows from the flag, and is settled when the counts are merged.
+// is a pass or a cut follows from the flag, and is settled when the counts are merged. The
+// count of a value that is not allowed starts at INT32_MIN, so the increment itself tells a
+// cut (the count goes negative) without a look at the flag.
+#include <array>
+#include <bit>
+#include <climits>
 #include <cstring>
 
 #include "processing/conditions_kernel.h"
@@ -27,6 +32,31 @@ constexpr int kRangeConds[7] = {cond::Sixteens,  cond::Twelves, cond::Tens, cond
 // Partitions that are not ranges: counted group by group.
 constexpr int kCountedConds[5] = {cond::SevensColumn, cond::Coded, cond::Endings, cond::DelayGroups,
                                   cond::AppearanceGroups};
+
+// The count conditions in condition order and the nibble of each in the member words.
+constexpr int kCountConds[7] = {cond::Small,  cond::Perimeter, cond::LeftEdge, cond::Pyramid,
+                                cond::Stairs, cond::Odd,       cond::Repeats};
+constexpr int kCountNibbles[7] = {
+    sets::kSmallNibble,  sets::kPerimeterNibble, sets::kLeftEdgeNibble, sets::kPyramidNibble,
+    sets::kStairsNibble, sets::kOddNibble,       sets::kRepeatsNibble};
+
+constexpr std::uint64_t NumberSet(bool (*in)(int)) {
+  std::uint64_t m = 0;
+  for (int n = 1; n <= 49; ++n)
+    if (in(n)) m |= std::uint64_t{1} << n;
+  return m;
+}
+constexpr std::uint64_t kOddNumbers = NumberSet([](int n) { return n % 2 == 1; });
+constexpr std::uint64_t kEvenNumbers = NumberSet([](int n) { return n % 2 == 0; });
+
+// Without a population-count instruction in the baseline target the library call costs
+// more than this.
+constexpr int PopCount(std::uint64_t x) {
+  x = x - ((x >> 1) & 0x5555555555555555u);
+  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+  return static_cast<int>((x * 0x0101010101010101u) >> 56);
+}
 
 constexpr std::uint64_t Bit(int c) {
   return std::uint64_t{1} << c;
@@ -51,34 +81,69 @@ constexpr int CubeStep(int k) {
 
 constexpr int kEnd = kChainAccept;  // 54: past the last condition
 
+// Every condition has its rows at a fixed place of the compact arrays, active or not, so
+// that the innermost loop addresses them as constants.
+constexpr std::array<std::int32_t, kConditionCount + 2> MakeRowOffsets() {
+  std::array<std::int32_t, kConditionCount + 2> off{};
+  std::int32_t at = 0;
+  for (int c = 1; c <= kConditionCount; ++c) {
+    off[c] = at;
+    at += ValueCount(c);
+  }
+  off[kConditionCount + 1] = at;
+  return off;
+}
+constexpr std::array<std::int32_t, kConditionCount + 2> kRowOffset = MakeRowOffsets();
+constexpr std::int32_t kRows = kRowOffset[kConditionCount + 1];
+constexpr std::int32_t kCutMark = INT32_MIN;
+
+// The outer conditions come in four runs, each after some of the inner ones: 2..6 after 1,
+// 12..21 after 7..11, 23 after 22, 26..30 after 24 and 25. A column reaches an outer
+// condition when no inner condition of the earlier stretches cut it; stretch of an inner
+// condition, or -1 past the last outer one.
+constexpr int StretchOf(int c) {
+  if (c == cond::BasePos1) return 0;
+  if (c <= cond::Dist16) return 1;
+  if (c == cond::SumTop3) return 2;
+  if (c <= cond::Neighbour1) return 3;
+  return -1;
+}
+constexpr int OuterStretch(int c) {  // of an outer condition: the stretches before it
+  return c <= cond::BasePos6 ? 1 : c <= cond::Dist56 ? 2 : c == cond::SumBottom3 ? 3 : 4;
+}
+
 class FullDevelopmentKernel final : public Kernel {
  public:
   explicit FullDevelopmentKernel(const ColumnEvaluator& ev) {
     for (const std::uint8_t* p = ev.order; IsCondition(*p); ++p) active_ |= Bit(*p);
     inner_ = active_ & ~kOuter;
-    for (int c = 1; c <= kConditionCount; ++c) {
-      off_[c] = rows_;
-      if (active_ & Bit(c)) rows_ += ValueCount(c);
-    }
-    allow_.assign(static_cast<std::size_t>(rows_), 0);
-    pass_.assign(static_cast<std::size_t>(rows_), 0);
-    cut_.assign(static_cast<std::size_t>(rows_), 0);
+    allow_.assign(static_cast<std::size_t>(kRows), 0);
+    pass_.assign(static_cast<std::size_t>(kRows), -1);
+    cut_.assign(static_cast<std::size_t>(kRows), -1);
     for (int c = 1; c <= kConditionCount; ++c) {
       if (!(active_ & Bit(c))) continue;
       const ColumnEvaluator::Step& s = ev.steps[c];
       const auto* base = reinterpret_cast<const unsigned char*>(ev.analysis);
       for (int r = 0; r < ValueCount(c); ++r) {
-        const std::size_t q = static_cast<std::size_t>(off_[c] + r);
+        const std::size_t q = static_cast<std::size_t>(kRowOffset[c] + r);
         allow_[q] = s.flags[r * s.stride] != 0;
         pass_[q] = reinterpret_cast<const unsigned char*>(s.pass + r * s.stride) - base;
         cut_[q] = reinterpret_cast<const unsigned char*>(s.cut + r * s.stride) - base;
       }
     }
+    bad_.assign(static_cast<std::size_t>(kRows) + 1, 0);
+    for (int q = 0; q < kRows; ++q) bad_[q + 1] = bad_[q] + (allow_[q] ? 0 : 1);
+    initial_.assign(static_cast<std::size_t>(kRows), 0);
+    for (int q = 0; q < kRows; ++q)
+      if (pass_[q] >= 0 && !allow_[q]) initial_[q] = kCutMark;
     for (int c = 1; c <= kConditionCount; ++c)
-      if (active_ & Bit(c)) walk_[walkLength_++] = static_cast<std::uint8_t>(c);
+      if (active_ & kOuter & Bit(c)) outerChain_[outerLength_++] = static_cast<std::uint8_t>(c);
 
     const ValueTables& t = ev.tables;
     std::memcpy(members_, t.members, sizeof members_);
+    for (int k = 0; k < 7; ++k)
+      for (int n = 1; n <= 49; ++n)
+        if ((members_[n] >> (4 * kCountNibbles[k])) & 1) setMask_[k] |= std::uint64_t{1} << n;
     std::memcpy(reference_, t.reference, sizeof reference_);
     for (int j = 0; j < 7; ++j) {
       const int c = kRangeConds[j];
@@ -100,6 +165,7 @@ class FullDevelopmentKernel final : public Kernel {
     for (int j = 0; j < 5; ++j) {
       const int c = kCountedConds[j];
       std::memcpy(countedGroup_[j], t.groups[c - cond::Sixteens], 50);
+      for (int n = 1; n <= 49; ++n) groupMask_[j][countedGroup_[j][n]] |= std::uint64_t{1} << n;
       for (int cube = 0; cube < 126; ++cube)
         for (int k = 0; k < 6; ++k) {
           const int six = cube + CubeStep(k);
@@ -112,15 +178,16 @@ class FullDevelopmentKernel final : public Kernel {
   }
 
   void Prepare(const Plan& plan, Output& o) const override {
-    o.counts.assign(static_cast<std::size_t>(rows_), 0);
     Kernel::Prepare(plan, o);
+    o.counts = initial_;
   }
 
   void Merge(const Output& o, AnalysisRecord& a) const override {
     auto* base = reinterpret_cast<unsigned char*>(&a);
     for (std::size_t q = 0; q < o.counts.size(); ++q) {
-      const std::int32_t v = o.counts[q];
-      if (v == 0) continue;
+      const auto v = static_cast<std::int32_t>(static_cast<std::uint32_t>(o.counts[q]) -
+                                               static_cast<std::uint32_t>(initial_[q]));
+      if (v == 0 || pass_[q] < 0) continue;
       *reinterpret_cast<std::int32_t*>(base + (allow_[q] ? pass_[q] : cut_[q])) += v;
     }
     a.AcceptedCount += o.accepted;
@@ -134,14 +201,16 @@ class FullDevelopmentKernel final : public Kernel {
                 std::int32_t stopAfterAccepted) const override;
 
  private:
-  std::uint64_t active_ = 0;  // bit c: condition c is in the chain
-  std::uint64_t inner_ = 0;   // active and involving N1
-  std::int32_t off_[kConditionCount + 1]{};
-  std::int32_t rows_ = 0;
-  std::vector<std::uint8_t> allow_;           // [off + row]
-  std::vector<std::ptrdiff_t> pass_, cut_;    // byte offsets of the counters in a record
-  std::uint8_t walk_[kConditionCount + 1]{};  // the chain, ascending
-  int walkLength_ = 0;
+  std::uint64_t active_ = 0;                // bit c: condition c is in the chain
+  std::uint64_t inner_ = 0;                 // active and involving N1
+  std::vector<std::uint8_t> allow_;         // [off + row]
+  std::vector<std::ptrdiff_t> pass_, cut_;  // byte offsets of the counters in a record
+  std::vector<std::int32_t> initial_;       // 0, or kCutMark for a value not allowed
+  std::vector<std::int32_t> bad_;           // [q]: rows below q that are not allowed
+  std::uint64_t setMask_[7]{};              // the sets of the count conditions (kCountConds)
+  std::uint64_t groupMask_[5][50]{};        // counted partition j: the numbers of group g
+  std::uint8_t outerChain_[kConditionCount + 1]{};  // the outer conditions of the chain
+  int outerLength_ = 0;
 
   std::uint32_t members_[50]{};
   std::uint8_t reference_[6]{};
@@ -168,15 +237,13 @@ bool FullDevelopmentKernel::Evaluate(const Plan& plan, const Chunk& chunk, Outpu
   std::int32_t pos = chunk.firstColumn;
   std::int32_t lastAccepted = 0;
 
-  // Per condition: its counters and flags from row 0.
-  std::int32_t* R[kConditionCount + 1];
-  const std::uint8_t* F[kConditionCount + 1];
-  for (int c = 1; c <= kConditionCount; ++c) {
-    R[c] = reach + off_[c];
-    F[c] = allow_.data() + off_[c];
-  }
+  const std::uint8_t* allow = allow_.data();
+  std::uint64_t prefixNumbers[50] = {};  // [e]: the numbers L[1..e]
+  int shareRow[64], shareCount[64];      // a whole pass: counts of its few-row conditions
+  for (int e = 1; e <= plan.list->N && e < 50; ++e)
+    prefixNumbers[e] = prefixNumbers[e - 1] | std::uint64_t{1} << L[e];
   const std::uint8_t* ref = reference_;
-  std::int32_t hist[kEnd + 2] = {};  // columns cut at each inner condition in this pass
+  std::int32_t cutIn[4] = {};  // columns cut in each stretch in this pass
   int outerRow[kConditionCount + 1] = {};
   std::uint8_t cnt[5][50] = {};  // counted partitions: members of N2..N6 per group
   int cube3[5] = {}, cube4[5] = {}, cube5[5] = {};
@@ -193,7 +260,7 @@ bool FullDevelopmentKernel::Evaluate(const Plan& plan, const Chunk& chunk, Outpu
   // its value is not allowed.
   auto outer = [&](int c, int row, int& limit) {
     outerRow[c] = row;
-    if ((active_ & Bit(c)) && c < limit && !F[c][row]) limit = c;
+    if ((active_ & Bit(c)) && c < limit && !allow[kRowOffset[c] + row]) limit = c;
   };
 
   for (std::int32_t t = chunk.firstTriple; t < chunk.endTriple; ++t) {
@@ -297,80 +364,175 @@ bool FullDevelopmentKernel::Evaluate(const Plan& plan, const Chunk& chunk, Outpu
         const std::int32_t batch = i5 - 1;
         std::int32_t acceptedHere = 0;
 
-        for (int i6 = i5 - 1; i6 >= 1; --i6) {
-          const int n1 = L[i6];
-          ++pos;
-          int r;
-#define QUINTARA_STEP(c, expr) \
-  if (act & Bit(c)) {          \
-    r = (expr);                \
-    ++R[c][r];                 \
-    if (!F[c][r]) {            \
-      ++hist[c];               \
-      goto rejected;           \
-    }                          \
+        // When no condition of the chain can cut a column of this pass, only the conditions
+        // whose row moves with N1 are counted column by column; the others have two (or a
+        // few) rows in the pass and take the number of columns on each from a population
+        // count of the pass's N1.
+        const std::uint64_t numbers = prefixNumbers[batch];
+        int shares = 0;
+        const bool whole = [&] {
+          const int low = L[1], high = L[batch];
+          auto rows = [&](int c, int from, int to) {  // rows from..to all allowed
+            const int q = kRowOffset[c];
+            return !(act & Bit(c)) || bad_[q + to + 1] == bad_[q + from];
+          };
+          if (!rows(cond::BasePos1, low - 1, high - 1) ||
+              !rows(cond::Dist12, d2 - high, d2 - low) ||
+              !rows(cond::Dist13, d3 - high, d3 - low) ||
+              !rows(cond::Dist14, d4 - high, d4 - low) ||
+              !rows(cond::Dist15, d5 - high, d5 - low) ||
+              !rows(cond::Dist16, d6 - high, d6 - low) ||
+              !rows(cond::SumTop3, top + low, top + high) ||
+              !rows(cond::SumColumn, sum + low, sum + high) ||
+              !rows(cond::Neighbour1, neighbour - high, neighbour - low))
+            return false;
+          // k of the pass's columns on `row` (rows that no column has are never looked at).
+          auto share = [&](int c, int row, int k) {
+            if (k == 0) return true;
+            const int q = kRowOffset[c] + row;
+            if (!allow[q]) return false;
+            shareRow[shares] = q;
+            shareCount[shares++] = k;
+            return true;
+          };
+          auto two = [&](int c, int first, int second, std::uint64_t secondNumbers) {
+            if (!(act & Bit(c))) return true;
+            const int k = PopCount(numbers & secondNumbers);
+            return share(c, first, batch - k) && share(c, second, k);
+          };
+          for (int k = 0; k < 7; ++k) {
+            const int b = static_cast<int>((members >> (4 * kCountNibbles[k])) & 15);
+            if (!two(kCountConds[k], b, b + 1, setMask_[k])) return false;
+          }
+          if (!two(cond::OddEvenAlternation, alternation, alternation + 1,
+                   (n2 & 1) ? kEvenNumbers : kOddNumbers) ||
+              !two(cond::SymmetricOdd, symmetric, symmetric + 1, n6odd ? kOddNumbers : 0) ||
+              !two(cond::Symmetric50, pairs, pairs + 1, partners) ||
+              !two(cond::Consecutive, consecutive[0], consecutive[1], std::uint64_t{1} << (n2 - 1)))
+            return false;
+          for (int j = 0; j < 7; ++j)
+            if (!two(kRangeConds[j], rangeRow[j][0], rangeRow[j][1], same[j])) return false;
+          for (int j = 0; j < 5; ++j) {
+            const int c = kCountedConds[j];
+            if (!(act & Bit(c))) continue;
+            // Each group that N2..N6 meet, once; an N1 outside them starts a group.
+            const std::uint8_t* g = countedGroup_[j];
+            const int groups[5] = {g[n2], g[n3], g[n4], g[n5], g[n6]};
+            int rest = batch;
+            for (int a = 0; a < 5; ++a) {
+              bool seen = false;
+              for (int b = 0; b < a; ++b) seen = seen || groups[b] == groups[a];
+              if (seen) continue;
+              const int k = PopCount(numbers & groupMask_[j][groups[a]]);
+              rest -= k;
+              if (!share(c, countedRow[j][cnt[j][groups[a]]], k)) return false;
+            }
+            if (!share(c, countedRow[j][0], rest)) return false;
+          }
+          return true;
+        }();
+
+        if (whole) {
+          const bool accept = limit == kEnd;
+          for (int i6 = batch; i6 >= 1; --i6) {
+            const int n1 = L[i6];
+            if (act & Bit(cond::BasePos1)) ++reach[kRowOffset[cond::BasePos1] + n1 - 1];
+            if (act & Bit(cond::Dist12)) ++reach[kRowOffset[cond::Dist12] + d2 - n1];
+            if (act & Bit(cond::Dist13)) ++reach[kRowOffset[cond::Dist13] + d3 - n1];
+            if (act & Bit(cond::Dist14)) ++reach[kRowOffset[cond::Dist14] + d4 - n1];
+            if (act & Bit(cond::Dist15)) ++reach[kRowOffset[cond::Dist15] + d5 - n1];
+            if (act & Bit(cond::Dist16)) ++reach[kRowOffset[cond::Dist16] + d6 - n1];
+            if (act & Bit(cond::SumTop3)) ++reach[kRowOffset[cond::SumTop3] + top + n1];
+            if (act & Bit(cond::SumColumn)) ++reach[kRowOffset[cond::SumColumn] + sum + n1];
+            if (act & Bit(cond::Neighbour1)) ++reach[kRowOffset[cond::Neighbour1] + neighbour - n1];
+            if (accept) {
+              const std::uint64_t word = prefix | static_cast<std::uint64_t>(n1);
+              std::memcpy(outBytes + accepted * sizeof(Column), &word, sizeof word);
+              ++accepted;
+              ++numAcc[n1];
+            } else {
+              ++numRej[n1];
+            }
+          }
+          for (int k = 0; k < shares; ++k) reach[shareRow[k]] += shareCount[k];
+          pos += batch;
+          if (accept) {
+            acceptedHere = batch;
+            lastAccepted = pos;
+          }
+        } else
+          for (int i6 = i5 - 1; i6 >= 1; --i6) {
+            const int n1 = L[i6];
+            ++pos;
+            int r;
+#define QUINTARA_STEP(c, expr)                                                       \
+  if (act & Bit(c)) {                                                                \
+    r = kRowOffset[c] + (expr);                                                      \
+    if (++reach[r] < 0) {                                                            \
+      if constexpr (StretchOf(c) >= 0) ++cutIn[StretchOf(c) < 0 ? 0 : StretchOf(c)]; \
+      goto rejected;                                                                 \
+    }                                                                                \
   }
-          QUINTARA_STEP(cond::BasePos1, n1 - 1)
-          QUINTARA_STEP(cond::Dist12, d2 - n1)
-          QUINTARA_STEP(cond::Dist13, d3 - n1)
-          QUINTARA_STEP(cond::Dist14, d4 - n1)
-          QUINTARA_STEP(cond::Dist15, d5 - n1)
-          QUINTARA_STEP(cond::Dist16, d6 - n1)
-          QUINTARA_STEP(cond::SumTop3, top + n1)
-          QUINTARA_STEP(cond::SumColumn, sum + n1)
-          QUINTARA_STEP(cond::Neighbour1, neighbour - n1) {
-            const std::uint32_t m = members + members_[n1];
-            QUINTARA_STEP(cond::Small, (m >> (4 * sets::kSmallNibble)) & 15)
-            QUINTARA_STEP(cond::Perimeter, (m >> (4 * sets::kPerimeterNibble)) & 15)
-            QUINTARA_STEP(cond::LeftEdge, (m >> (4 * sets::kLeftEdgeNibble)) & 15)
-            QUINTARA_STEP(cond::Pyramid, (m >> (4 * sets::kPyramidNibble)) & 15)
-            QUINTARA_STEP(cond::Stairs, (m >> (4 * sets::kStairsNibble)) & 15)
-            QUINTARA_STEP(cond::Odd, (m >> (4 * sets::kOddNibble)) & 15)
-            QUINTARA_STEP(cond::OddEvenAlternation, alternation + ((n1 ^ n2) & 1))
-            QUINTARA_STEP(cond::SymmetricOdd, symmetric + (n1 & n6odd))
-            QUINTARA_STEP(cond::Symmetric50, pairs + static_cast<int>((partners >> n1) & 1))
-            QUINTARA_STEP(cond::Repeats, (m >> (4 * sets::kRepeatsNibble)) & 15)
-          }
-          QUINTARA_STEP(cond::Consecutive, consecutive[n2 == n1 + 1])
-          QUINTARA_STEP(cond::Sixteens, rangeRow[0][(same[0] >> n1) & 1])
-          QUINTARA_STEP(cond::Twelves, rangeRow[1][(same[1] >> n1) & 1])
-          QUINTARA_STEP(cond::Tens, rangeRow[2][(same[2] >> n1) & 1])
-          QUINTARA_STEP(cond::Eights, rangeRow[3][(same[3] >> n1) & 1])
-          QUINTARA_STEP(cond::SevensRow, rangeRow[4][(same[4] >> n1) & 1])
-          QUINTARA_STEP(cond::SevensColumn, countedRow[0][cnt[0][countedGroup_[0][n1]]])
-          QUINTARA_STEP(cond::Sixes, rangeRow[5][(same[5] >> n1) & 1])
-          QUINTARA_STEP(cond::Coded, countedRow[1][cnt[1][countedGroup_[1][n1]]])
-          QUINTARA_STEP(cond::Fives, rangeRow[6][(same[6] >> n1) & 1])
-          QUINTARA_STEP(cond::Endings, countedRow[2][cnt[2][countedGroup_[2][n1]]])
-          QUINTARA_STEP(cond::DelayGroups, countedRow[3][cnt[3][countedGroup_[3][n1]]])
-          QUINTARA_STEP(cond::AppearanceGroups, countedRow[4][cnt[4][countedGroup_[4][n1]]])
+            QUINTARA_STEP(cond::BasePos1, n1 - 1)
+            QUINTARA_STEP(cond::Dist12, d2 - n1)
+            QUINTARA_STEP(cond::Dist13, d3 - n1)
+            QUINTARA_STEP(cond::Dist14, d4 - n1)
+            QUINTARA_STEP(cond::Dist15, d5 - n1)
+            QUINTARA_STEP(cond::Dist16, d6 - n1)
+            QUINTARA_STEP(cond::SumTop3, top + n1)
+            QUINTARA_STEP(cond::SumColumn, sum + n1)
+            QUINTARA_STEP(cond::Neighbour1, neighbour - n1) {
+              const std::uint32_t m = members + members_[n1];
+              QUINTARA_STEP(cond::Small, (m >> (4 * sets::kSmallNibble)) & 15)
+              QUINTARA_STEP(cond::Perimeter, (m >> (4 * sets::kPerimeterNibble)) & 15)
+              QUINTARA_STEP(cond::LeftEdge, (m >> (4 * sets::kLeftEdgeNibble)) & 15)
+              QUINTARA_STEP(cond::Pyramid, (m >> (4 * sets::kPyramidNibble)) & 15)
+              QUINTARA_STEP(cond::Stairs, (m >> (4 * sets::kStairsNibble)) & 15)
+              QUINTARA_STEP(cond::Odd, (m >> (4 * sets::kOddNibble)) & 15)
+              QUINTARA_STEP(cond::OddEvenAlternation, alternation + ((n1 ^ n2) & 1))
+              QUINTARA_STEP(cond::SymmetricOdd, symmetric + (n1 & n6odd))
+              QUINTARA_STEP(cond::Symmetric50, pairs + static_cast<int>((partners >> n1) & 1))
+              QUINTARA_STEP(cond::Repeats, (m >> (4 * sets::kRepeatsNibble)) & 15)
+            }
+            QUINTARA_STEP(cond::Consecutive, consecutive[n2 == n1 + 1])
+            QUINTARA_STEP(cond::Sixteens, rangeRow[0][(same[0] >> n1) & 1])
+            QUINTARA_STEP(cond::Twelves, rangeRow[1][(same[1] >> n1) & 1])
+            QUINTARA_STEP(cond::Tens, rangeRow[2][(same[2] >> n1) & 1])
+            QUINTARA_STEP(cond::Eights, rangeRow[3][(same[3] >> n1) & 1])
+            QUINTARA_STEP(cond::SevensRow, rangeRow[4][(same[4] >> n1) & 1])
+            QUINTARA_STEP(cond::SevensColumn, countedRow[0][cnt[0][countedGroup_[0][n1]]])
+            QUINTARA_STEP(cond::Sixes, rangeRow[5][(same[5] >> n1) & 1])
+            QUINTARA_STEP(cond::Coded, countedRow[1][cnt[1][countedGroup_[1][n1]]])
+            QUINTARA_STEP(cond::Fives, rangeRow[6][(same[6] >> n1) & 1])
+            QUINTARA_STEP(cond::Endings, countedRow[2][cnt[2][countedGroup_[2][n1]]])
+            QUINTARA_STEP(cond::DelayGroups, countedRow[3][cnt[3][countedGroup_[3][n1]]])
+            QUINTARA_STEP(cond::AppearanceGroups, countedRow[4][cnt[4][countedGroup_[4][n1]]])
 #undef QUINTARA_STEP
-          if (limit != kEnd) goto rejected;  // cut at the outer condition
-          {
-            const std::uint64_t word = prefix | static_cast<std::uint64_t>(n1);
-            std::memcpy(outBytes + accepted * sizeof(Column), &word, sizeof word);
+            if (limit != kEnd) goto rejected;  // cut at the outer condition
+            {
+              const std::uint64_t word = prefix | static_cast<std::uint64_t>(n1);
+              std::memcpy(outBytes + accepted * sizeof(Column), &word, sizeof word);
+            }
+            ++accepted;
+            ++acceptedHere;
+            ++numAcc[n1];
+            lastAccepted = pos;
+            continue;
+          rejected:
+            ++numRej[n1];
           }
-          ++accepted;
-          ++acceptedHere;
-          ++numAcc[n1];
-          lastAccepted = pos;
-          continue;
-        rejected:
-          ++numRej[n1];
-        }
 
         // The outer conditions see the columns that passed every condition below them.
-        std::int32_t alive = batch;
-        for (int w = 0; w < walkLength_; ++w) {
-          const int c = walk_[w];
+        std::int32_t alive[5];
+        alive[0] = batch;
+        for (int k = 0; k < 4; ++k) {
+          alive[k + 1] = alive[k] - cutIn[k];
+          cutIn[k] = 0;
+        }
+        for (int w = 0; w < outerLength_; ++w) {
+          const int c = outerChain_[w];
           if (c > limit) break;
-          if (inner_ & Bit(c)) {
-            alive -= hist[c];
-            hist[c] = 0;
-          } else {
-            R[c][outerRow[c]] += alive;
-            if (c == limit) break;
-          }
+          reach[kRowOffset[c] + outerRow[c]] += alive[OuterStretch(c)];
         }
         const std::int32_t rejectedHere = batch - acceptedHere;
         numAcc[n2] += acceptedHere;
