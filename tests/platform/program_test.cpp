@@ -138,7 +138,8 @@ TEST(Headless, MissingHomeDirectoryEndsWithAClearMessage) {
 // The real binary on a pseudo-terminal that answers the start-up query as a terminal would.
 class OnAPty {
  public:
-  OnAPty(const std::string& home, const char* system = "demo") {
+  // kitty: answer the query of the kitty keyboard protocol as a terminal that speaks it.
+  OnAPty(const std::string& home, const char* system = "demo", bool kitty = false) : kitty_(kitty) {
     winsize ws{};
     ws.ws_row = 25;
     ws.ws_col = 80;
@@ -180,7 +181,7 @@ class OnAPty {
     output_.append(buffer, static_cast<std::size_t>(n));
     if (!answered_ && output_.find("\x1b[c") != std::string::npos) {
       answered_ = true;
-      Write("\x1b[?62;22c");
+      Write(kitty_ ? "\x1b[?0u\x1b[?62;22c" : "\x1b[?62;22c");
     }
   }
   bool WaitFor(const std::string& text, std::size_t from, int seconds) {
@@ -196,6 +197,7 @@ class OnAPty {
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = -1;
+        for (int k = 0; k < 5; ++k) Read(10);  // what it wrote last
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
       }
       Read(10);
@@ -203,8 +205,10 @@ class OnAPty {
     return -1;
   }
   std::size_t Size() const { return output_.size(); }
+  const std::string& Output() const { return output_; }
 
  private:
+  bool kitty_ = false;
   int master_ = -1;
   pid_t pid_ = -1;
   std::string output_;
@@ -252,6 +256,25 @@ TEST(OnAPtyTest, AFloodOfInputChangesNothingItShouldNot) {
   EXPECT_EQ(second.Wait(20), 0);
   pty.Write("\x1bx");
   EXPECT_EQ(pty.Wait(20), 0);
+}
+
+// A terminal that speaks the kitty keyboard protocol gets it switched on, its keys in that
+// form work, and it is switched off again before the terminal is given back.
+TEST(OnAPtyTest, KittyKeyboardProtocolIsUsedWhereOffered) {
+  TempDir home;
+  FillHome(home);
+  OnAPty pty(home.path(), "NONAME", true);
+  ASSERT_TRUE(pty.WaitFor("\x1b[>31u", 0, 10));
+  // The left Shift pressed and released makes no key; F10 highlights the first title.
+  const std::size_t before = pty.Size();
+  pty.Write("\x1b[57441;2u\x1b[57441;1:3u\x1b[21~");
+  ASSERT_TRUE(pty.WaitFor("Aρχεία", before, 20));
+  pty.Write("\x1b[120;3u");  // Alt-X as the protocol reports it
+  EXPECT_EQ(pty.Wait(20), 0);
+  const std::string& out = pty.Output();
+  const std::size_t pop = out.rfind("\x1b[<u");
+  ASSERT_NE(pop, std::string::npos);
+  EXPECT_NE(out.find("\x1b[?1049l", pop), std::string::npos);  // then the screen given back
 }
 
 // The real binary in a real terminal: the about box, the menu bar, F10 and Alt-X through

@@ -1,4 +1,5 @@
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/speaker.h"
 #include "shell_fixture.h"
 
@@ -124,6 +125,22 @@ TEST_F(WindowStackTest, ToneWaitsItsDurationAndRingsOnce) {
   Tone(750, 350);
   EXPECT_EQ(platform::MonotonicMs() - start, 350u);
   EXPECT_LE(platform::BellCount() - bells, 1u);
+}
+
+TEST_F(WindowStackTest, DiskSpaceClasses) {
+  const std::pair<std::int64_t, int> cases[] = {{-1, 255},
+                                                {0, 255},
+                                                {39999, 255},
+                                                {40000, 0},
+                                                {189999, 0},
+                                                {190000, 1},
+                                                {std::int64_t{1} << 40, 1}};
+  for (auto [free, expected] : cases) {
+    platform::OverrideFreeDiskSpace(free);
+    EXPECT_EQ(DiskSpaceClass(), expected) << free;
+  }
+  platform::ClearFreeDiskSpaceOverride();
+  EXPECT_EQ(DiskSpaceClass(), 1);  // the current directory's disk has room
 }
 
 TEST_F(WindowStackTest, PointerMarkOnAndOff) {
