@@ -229,6 +229,43 @@ void TrackShift(int code, int event, ShiftKeys& s) {
   if (code == kKittyRightShift) s.right = down;
 }
 
+// The keys of the CSI n ~ form (and rxvt's forms with ^ and @ in place of the ~).
+Decoded TildeKey(int n, int mods, const ShiftKeys& s) {
+  switch (n) {
+    case 1:
+    case 7:
+      return NavKey(Nav::Home, mods, s);
+    case 2:
+      return NavKey(Nav::Ins, mods, s);
+    case 3:
+      return NavKey(Nav::Del, mods, s);
+    case 4:
+    case 8:
+      return NavKey(Nav::End, mods, s);
+    case 5:
+      return NavKey(Nav::PgUp, mods, s);
+    case 6:
+      return NavKey(Nav::PgDn, mods, s);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return FunctionKey(n - 10, mods, s);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return FunctionKey(n - 11, mods, s);
+    case 23:
+    case 24:
+      return FunctionKey(n - 12, mods, s);
+    default:
+      return Decoded{};
+  }
+}
+
 // CSI sequences: params and the final byte; priv is the private marker ('?', '>', …) or 0.
 Decoded DecodeCsi(char priv, std::string_view params, char final, ShiftKeys& s) {
   if (priv == '?') {
@@ -272,40 +309,21 @@ Decoded DecodeCsi(char priv, std::string_view params, char final, ShiftKeys& s) 
       int n = p.value[0][0];
       if (n == 27 && p.fields >= 3)  // modifyOtherKeys: CSI 27 ; mods ; char ~
         return CharKey(static_cast<char32_t>(p.value[2][0]), 0, 0, mods, s);
-      switch (n) {
-        case 1:
-        case 7:
-          return NavKey(Nav::Home, mods, s);
-        case 2:
-          return NavKey(Nav::Ins, mods, s);
-        case 3:
-          return NavKey(Nav::Del, mods, s);
-        case 4:
-        case 8:
-          return NavKey(Nav::End, mods, s);
-        case 5:
-          return NavKey(Nav::PgUp, mods, s);
-        case 6:
-          return NavKey(Nav::PgDn, mods, s);
-        case 11:
-        case 12:
-        case 13:
-        case 14:
-        case 15:
-          return FunctionKey(n - 10, mods, s);
-        case 17:
-        case 18:
-        case 19:
-        case 20:
-        case 21:
-          return FunctionKey(n - 11, mods, s);
-        case 23:
-        case 24:
-          return FunctionKey(n - 12, mods, s);
-        default:
-          return Decoded{};
-      }
+      return TildeKey(n, mods, s);
     }
+    // rxvt: Ctrl (^) and Ctrl+Shift (@) in place of the ~, Shift+arrows as lower-case finals.
+    case '^':
+      return TildeKey(p.value[0][0], mods | kModCtrl, s);
+    case '@':
+      return TildeKey(p.value[0][0], mods | kModCtrl | kModShift, s);
+    case 'a':
+      return NavKey(Nav::Up, kModShift, s);
+    case 'b':
+      return NavKey(Nav::Down, kModShift, s);
+    case 'c':
+      return NavKey(Nav::Right, kModShift, s);
+    case 'd':
+      return NavKey(Nav::Left, kModShift, s);
     case 'u': {
       int code = p.value[0][0];
       if (code >= kKittyModifierFirst && code <= kKittyModifierLast) {
@@ -395,6 +413,13 @@ std::size_t Decode(std::string_view in, bool pauseOver, ShiftKeys& s, Decoded& o
              static_cast<std::uint8_t>(in[i]) <= 0x3F)
         ++i;
       std::size_t paramEnd = i;
+      // rxvt ends Shift + a navigation key with $, elsewhere an intermediate byte; no
+      // terminal sends a plain CSI with it otherwise.
+      if (priv == 0 && paramEnd > paramStart && paramEnd < in.size() && in[paramEnd] == '$') {
+        Params p = ParseParams(in.substr(paramStart, paramEnd - paramStart));
+        if (p.ok && p.fields == 1) out = TildeKey(p.value[0][0], kModShift, s);
+        return paramEnd + 1;
+      }
       while (i < in.size() && static_cast<std::uint8_t>(in[i]) >= 0x20 &&
              static_cast<std::uint8_t>(in[i]) <= 0x2F)
         ++i;
@@ -447,6 +472,18 @@ std::size_t Decode(std::string_view in, bool pauseOver, ShiftKeys& s, Decoded& o
           break;
         case 'M':
           out = Plain(13);
+          break;
+        case 'a':  // rxvt: Ctrl + arrows
+          out = NavKey(Nav::Up, kModCtrl, s);
+          break;
+        case 'b':
+          out = NavKey(Nav::Down, kModCtrl, s);
+          break;
+        case 'c':
+          out = NavKey(Nav::Right, kModCtrl, s);
+          break;
+        case 'd':
+          out = NavKey(Nav::Left, kModCtrl, s);
           break;
         case 'j':
           out = Plain('*');

@@ -17,6 +17,10 @@
 //                        Del '.'), the last with the right Shift
 //   With the kitty protocol both Shift keys are real and the keypad is told apart from the
 //   grey keys: the keypad navigation keys under Shift type their digits, as on a PC.
+//   The forms understood: xterm's (CSI 1;m X, CSI n;m ~, modifyOtherKeys), SS3 keys, the
+//   Linux console's F1..F5, rxvt's (Shift and Ctrl arrows, ^ $ @ for Ctrl, Shift and both),
+//   the kitty protocol's CSI u. Anything else (unknown sequences, the terminal's string
+//   sequences and reports, broken UTF-8) makes no key and never holds up what follows it.
 #pragma once
 
 #include <cstddef>

@@ -83,6 +83,10 @@ TEST(TerminalInput, DecodesKeysOfCommonTerminals) {
       {"\x1bX\x1b"
        "1",
        {"0,45", "0,120"}},
+      // rxvt's forms: Shift and Ctrl arrows, Ctrl (^), Shift ($) and Ctrl+Shift (@) keys.
+      {"\x1b[a\x1b[d\x1bOa\x1bOc", {"0,72 s2", "0,75 s2", "0,141", "0,116"}},
+      {"\x1b[5^\x1b[6^\x1b[7$\x1b[3$\x1b[8@", {"0,132", "0,118", "0,71 s2", "0,83 s2", "0,79 s1"}},
+      {"\x1b[11^\x1b[7$x", {"0,94", "0,71 s2", "120"}},
       // Esc O with nothing after it is Alt+O.
       {"\x1bO", {"0,24"}},
       // modifyOtherKeys and CSI u forms.
