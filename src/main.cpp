@@ -114,12 +114,14 @@ bool ReadScript(const std::string& name, std::string& text) {
     text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     return true;
   }
+  std::error_code ec;
+  if (std::filesystem::is_directory(name, ec)) return false;  // it would read as empty
   std::ifstream in(name, std::ios::binary);
   if (!in) return false;
   std::ostringstream s;
   s << in.rdbuf();
   text = s.str();
-  return true;
+  return !in.bad();
 }
 
 void WriteText(const std::string& path, const std::string& text) {

@@ -87,6 +87,8 @@ TEST(Headless, ScriptFromStandardInputAndBadUsage) {
   EXPECT_EQ(Shell("'" + bin + "' --keys - --clock yesterday </dev/null 2>/dev/null"), 2);
   EXPECT_EQ(Shell("'" + bin + "' --frobnicate 2>/dev/null"), 2);
   EXPECT_EQ(Shell("'" + bin + "' --keys 2>/dev/null"), 2);
+  EXPECT_EQ(Shell("'" + bin + "' --keys '" + home.path() + "' 2>/dev/null"), 2);  // a directory
+  EXPECT_EQ(Shell("'" + bin + "' --keys '" + home.File("none") + "' 2>/dev/null"), 2);
   EXPECT_EQ(Shell("'" + bin + "' --screen x.txt 2>/dev/null"), 2);
   // A system name that the name field would refuse could put the files elsewhere.
   for (const char* name : {"../etc", "a b", "x.y", "c:\\d"})
