@@ -203,6 +203,13 @@ int RunInteractiveOrHeadless(const Options& o) {
     status = e.status;
   } catch (const platform::ScriptEnded&) {
     status = 0;
+  } catch (const platform::TerminationForced&) {
+    // A termination request that the program's loops did not pass on to the main loop.
+    try {
+      shell::ShellPhase("EmergencyExit");
+    } catch (...) {
+    }
+    status = 0;
   } catch (...) {
     int code = FatalCode(std::current_exception());
     try {

@@ -5,10 +5,19 @@
 
 namespace platform {
 
+namespace {
+int escapesAfterTermination = 0;
+}
+
 // After a termination request every read answers Esc, so that each menu and dialog closes
-// and the main loop, which asks TerminationRequested, is reached at once.
+// and the main loop, which asks TerminationRequested, is reached at once. A loop that Esc
+// does not end is left by TerminationForced, once.
 std::uint8_t ReadKey() {
-  if (TerminationRequested()) return 27;
+  if (TerminationRequested()) {
+    if (++escapesAfterTermination == kTerminationEscapes) throw TerminationForced{};
+    return 27;
+  }
+  escapesAfterTermination = 0;
   return CurrentFrontEnd().ReadKey();
 }
 

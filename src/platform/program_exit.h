@@ -15,6 +15,12 @@ struct ProgramExit {
 // where it is, without saving.
 struct ScriptEnded {};
 
+// Thrown once by the keyboard when, after a termination request, the program has read
+// kTerminationEscapes Esc keys without reaching its main loop (a loop that Esc does not
+// end): main then ends the program as the main loop would have.
+struct TerminationForced {};
+inline constexpr int kTerminationEscapes = 1000;
+
 // Called once on a fatal signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, and SIGSYS,
 // SIGXCPU, SIGXFSZ) from the signal handler, before the terminal is restored: may use
 // async-signal-safe calls only.

@@ -90,6 +90,25 @@ class HeadlessKeyboard : public ::testing::Test {
   }
 };
 
+// After a termination request every key is Esc; a loop that waits for another key is left
+// by TerminationForced, once, and the keyboard answers Esc again afterwards.
+TEST_F(HeadlessKeyboard, TerminationAnswersEscAndEndsALoopThatIgnoresIt) {
+  Start("x");
+  platform::detail::RequestTermination();
+  EXPECT_TRUE(platform::KeyWaiting());
+  EXPECT_EQ(platform::ReadKey(), 27);
+  int reads = 1;
+  try {
+    while (platform::ReadKey() != 13) ++reads;
+    FAIL() << "the loop was not left";
+  } catch (const platform::TerminationForced&) {
+  }
+  EXPECT_EQ(reads, platform::kTerminationEscapes - 1);
+  EXPECT_EQ(platform::ReadKey(), 27);
+  platform::ResetTermination();
+  EXPECT_EQ(platform::ReadKey(), 'x');  // the script's keys were left alone
+}
+
 TEST_F(HeadlessKeyboard, ExtendedKeysComeAsTwoBytesWithTheirShift) {
   Start("x<RS-Up><LS-F1>");
   EXPECT_EQ(platform::ReadKey(), 'x');
