@@ -9,7 +9,9 @@
 //                  about box is passed over (the program's own start-up only);
 //   start to about from the start to the first bytes of the about box, untouched;
 //   key to screen  from writing a key (Right on the active bar) to the bytes of the newly
-//                  highlighted title.
+//                  highlighted title;
+//   Esc to screen  from writing a lone Esc in an open menu to the first bytes of its
+//                  closing (the pause that tells a lone Esc from a longer key included).
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -153,8 +155,8 @@ int main(int argc, char** argv) {
   for (const auto& e : fs::directory_iterator(shipped))
     fs::copy_file(e.path(), home / e.path().filename(), fs::copy_options::overwrite_existing);
 
-  constexpr int kStarts = 20, kKeys = 70;
-  Figures toBar, toAbout, keyToScreen;
+  constexpr int kStarts = 20, kKeys = 70, kEscapes = 10;
+  Figures toBar, toAbout, keyToScreen, escToScreen;
   for (int run = 0; run < kStarts; ++run) {
     {
       Pty pty(binary, home.string());
@@ -171,6 +173,19 @@ int main(int argc, char** argv) {
           keyToScreen.Add(Ms(pty.WaitFor(kTitles[(k + 1) % 7], from) - sent));
           std::this_thread::sleep_for(std::chrono::milliseconds(15));
         }
+        // A lone Esc is told from the start of a longer key by a pause: closing a menu
+        // with it takes that pause longer. The title is 1 again (70 moves of 7).
+        for (int k = 0; k < kEscapes; ++k) {
+          std::size_t from = pty.Size();
+          pty.Write("\r");  // opens the Files menu
+          pty.WaitFor("\x1b[", from);
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          from = pty.Size();
+          const auto sent = Clock::now();
+          pty.Write("\x1b");
+          escToScreen.Add(Ms(pty.WaitFor("\x1b[", from) - sent));
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
       }
     }
     {
@@ -181,6 +196,7 @@ int main(int argc, char** argv) {
   toBar.Print("start to bar");
   toAbout.Print("start to about");
   keyToScreen.Print("key to screen");
+  escToScreen.Print("Esc to screen");
   std::error_code ec;
   for (const auto& e : fs::recursive_directory_iterator(home, ec))
     fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);

@@ -32,7 +32,9 @@ using terminal_input::Decoded;
 using terminal_output::AnsiWriter;
 using terminal_output::ColourDepth;
 
-constexpr int kEscPauseMs = 50;               // a lone Esc is decided after this pause
+// A lone Esc is decided after this pause: short enough to answer it within a frame, long
+// enough for the bytes of one key, which terminals send together.
+constexpr int kEscPauseMs = 25;
 constexpr int kPresentEveryMs = 33;           // at most ~30 presentations a second during work
 constexpr int kBlinkHalfPeriodMs = 267;       // the VGA blink rate
 constexpr int kPumpEveryMs = 2;               // KeyWaiting reads the terminal at most this often
