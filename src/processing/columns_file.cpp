@@ -50,6 +50,12 @@ std::int32_t MeasureFree() {
 
 bool CreateEmpty() {
   std::string path = ColumnsFilePath();
+  // A run replaces the whole file. The old one is removed first rather than cut to zero: a
+  // file system may push the old contents out to disk before a truncated file can be
+  // written again, which costs a big run of archiving a good part of its time. (Anything
+  // but a file with contents, such as a device, is opened as it is.)
+  std::uint64_t size = 0;
+  if (platform::FileSizeOf(path, size) == 0 && size > 0) platform::DeleteFile(path);
   int result = Attempt([&] { return platform::CreateFile(File, path); });
   RecordsInFile = 0;
   return result == 0;

@@ -220,9 +220,10 @@ class ChunkRunner {
     return true;
   }
 
-  // Workers evaluate chunks ahead of the one being taken over, at most `window` of them,
-  // each into its own slot; this thread takes them over in order. A stop discards what the
-  // workers did past it.
+  // `threads` evaluate chunks ahead of the one being taken over, at most `window` of them,
+  // each into its own slot: threads − 1 workers, and this thread whenever the next chunk
+  // in order is not ready yet. It takes the chunks over in order. A stop discards what was
+  // evaluated past it.
   bool RunOnThreads(int threads) {
     const int n = static_cast<int>(plan_.chunks.size());
     const int window = std::min(n, 4 * threads);
@@ -232,29 +233,33 @@ class ChunkRunner {
     std::condition_variable toWorkers, toMain;
     int next = 0, taken = 0;
     bool quit = false;
+    // With the lock held: a chunk may be claimed.
+    auto claimable = [&] { return next < n && next < taken + window; };
+    // Evaluates chunk k into its slot; called without the lock, answers with it held.
+    auto evaluate = [&](std::unique_lock<std::mutex>& lock, int k) {
+      lock.unlock();
+      chunks::Output& o = slots[static_cast<std::size_t>(k % window)];
+      kernel_.Prepare(plan_, o);
+      kernel_.Evaluate(plan_, plan_.chunks[static_cast<std::size_t>(k)], o, -1);
+      lock.lock();
+      ready[static_cast<std::size_t>(k % window)] = 1;
+    };
     auto work = [&] {
       std::unique_lock<std::mutex> lock(m);
       for (;;) {
-        toWorkers.wait(lock, [&] { return quit || next >= n || next < taken + window; });
+        toWorkers.wait(lock, [&] { return quit || next >= n || claimable(); });
         if (quit || next >= n) return;
-        const int k = next++;
-        lock.unlock();
-        chunks::Output& o = slots[static_cast<std::size_t>(k % window)];
-        kernel_.Prepare(plan_, o);
-        kernel_.Evaluate(plan_, plan_.chunks[static_cast<std::size_t>(k)], o, -1);
-        lock.lock();
-        ready[static_cast<std::size_t>(k % window)] = 1;
+        evaluate(lock, next++);
         toMain.notify_one();
       }
     };
     std::vector<std::thread> pool;
-    pool.reserve(static_cast<std::size_t>(threads));
+    pool.reserve(static_cast<std::size_t>(threads - 1));
     try {
-      for (int i = 0; i < std::min(threads, n); ++i) pool.emplace_back(work);
+      for (int i = 0; i < std::min(threads - 1, n); ++i) pool.emplace_back(work);
     } catch (const std::system_error&) {
       // Fewer threads than asked for: the ones that started do the work.
     }
-    if (pool.empty()) return RunHere();
 
     bool finished = true;
     for (int k = 0; k < n && finished; ++k) {
@@ -269,6 +274,10 @@ class ChunkRunner {
         // milliseconds, so in practice the looks fall between two chunks).
         auto due = std::chrono::steady_clock::now() + kWaitLook;
         while (!ready[slot]) {
+          if (claimable()) {
+            evaluate(lock, next++);
+            continue;
+          }
           if (!processing::Run.interactive) {
             toMain.wait(lock);
             continue;
@@ -321,7 +330,7 @@ void RunChunks(bool fast) {
   std::unique_ptr<chunks::Kernel> quick;
   // An empty chain rejects every column: only the generic evaluator says so.
   if (!fast && Run.list.P <= 1 && IsCondition(Run.evaluator.order[0]))
-    quick = chunks::MakeFullDevelopmentKernel(Run.evaluator);
+    quick = chunks::MakeFullDevelopmentKernel(Run.evaluator, Run.list);
   ChunkRunner runner(plan, quick ? *quick : *exact, *exact, fast);
   if (runner.Run(ThreadCount())) CloseColumnsFile(true);
 }

@@ -4,15 +4,16 @@
 //
 // The enumeration is cut into chunks of consecutive candidates (engine_chunks.h). Worker
 // threads evaluate chunks ahead, each into private counters and a private list of accepted
-// columns; the calling thread takes the chunks over strictly in order: it writes their
+// columns (the calling thread too, while the next chunk in order is not ready); the calling
+// thread takes the chunks over strictly in order: it writes their
 // columns through the columns file (so the disk-full questions stay on this thread), adds
 // their counters to Analysis, updates the screen and looks at the keyboard between two
 // chunks. The results are those of one thread going through the candidates in order; a stop
 // falls on a chunk boundary and keeps exactly what was accepted before it.
 //
-// Threads: Run.threads when set, else the environment variable QUINTARA_THREADS, else every
-// core (std::thread::hardware_concurrency). QUINTARA_THREADS=1 evaluates on the calling
-// thread alone.
+// Threads that evaluate (the calling thread and its workers): Run.threads when set, else the
+// environment variable QUINTARA_THREADS, else one per core (std::thread::hardware_concurrency).
+// QUINTARA_THREADS=1 evaluates on the calling thread alone.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +41,7 @@ struct RunState {
   bool interactive = true;
   std::uint8_t textAttr = 0x1F;   // the run window's text colour (set again after help)
   std::uint8_t valueAttr = 0x1E;  // its value colour
-  int threads = 0;                // worker threads; 0: QUINTARA_THREADS or every core
+  int threads = 0;                // threads that evaluate; 0: QUINTARA_THREADS or one per core
   // Tests: stop as a stop key does, at the first look at or after this many candidates
   // (-1: never).
   std::int32_t stopAfter = -1;

@@ -74,7 +74,8 @@ std::unique_ptr<Kernel> MakeFastKernel();
 std::unique_ptr<Kernel> MakeGenericKernel(const ColumnEvaluator& ev);
 // Full development with a non-empty chain: each loop carries its part of every condition's
 // value, so the innermost loop only adds the lowest number.
-std::unique_ptr<Kernel> MakeFullDevelopmentKernel(const ColumnEvaluator& ev);
+std::unique_ptr<Kernel> MakeFullDevelopmentKernel(const ColumnEvaluator& ev,
+                                                  const DevelopedList& list);
 
 namespace detail {
 inline void InsertSorted3(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t* out) {

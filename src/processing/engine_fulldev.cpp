@@ -40,24 +40,6 @@ constexpr int kCountNibbles[7] = {
     sets::kSmallNibble,  sets::kPerimeterNibble, sets::kLeftEdgeNibble, sets::kPyramidNibble,
     sets::kStairsNibble, sets::kOddNibble,       sets::kRepeatsNibble};
 
-constexpr std::uint64_t NumberSet(bool (*in)(int)) {
-  std::uint64_t m = 0;
-  for (int n = 1; n <= 49; ++n)
-    if (in(n)) m |= std::uint64_t{1} << n;
-  return m;
-}
-constexpr std::uint64_t kOddNumbers = NumberSet([](int n) { return n % 2 == 1; });
-constexpr std::uint64_t kEvenNumbers = NumberSet([](int n) { return n % 2 == 0; });
-
-// Without a population-count instruction in the baseline target the library call costs
-// more than this.
-constexpr int PopCount(std::uint64_t x) {
-  x = x - ((x >> 1) & 0x5555555555555555u);
-  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
-  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fu;
-  return static_cast<int>((x * 0x0101010101010101u) >> 56);
-}
-
 constexpr std::uint64_t Bit(int c) {
   return std::uint64_t{1} << c;
 }
@@ -114,7 +96,7 @@ constexpr int OuterStretch(int c) {  // of an outer condition: the stretches bef
 
 class FullDevelopmentKernel final : public Kernel {
  public:
-  explicit FullDevelopmentKernel(const ColumnEvaluator& ev) {
+  FullDevelopmentKernel(const ColumnEvaluator& ev, const DevelopedList& list) {
     for (const std::uint8_t* p = ev.order; IsCondition(*p); ++p) active_ |= Bit(*p);
     inner_ = active_ & ~kOuter;
     allow_.assign(static_cast<std::size_t>(kRows), 0);
@@ -141,9 +123,30 @@ class FullDevelopmentKernel final : public Kernel {
 
     const ValueTables& t = ev.tables;
     std::memcpy(members_, t.members, sizeof members_);
-    for (int k = 0; k < 7; ++k)
-      for (int n = 1; n <= 49; ++n)
-        if ((members_[n] >> (4 * kCountNibbles[k])) & 1) setMask_[k] |= std::uint64_t{1} << n;
+    // How many of L[1..e] fall in each set or group, for whole passes.
+    const int size = std::min(list.N, 49);
+    for (int e = 1; e <= size; ++e) {
+      const int n = list.L[e];
+      index_[n] = static_cast<std::uint8_t>(e);
+      for (int k = 0; k < 7; ++k)
+        countPrefix_[k][e] = static_cast<std::uint8_t>(
+            countPrefix_[k][e - 1] + ((members_[n] >> (4 * kCountNibbles[k])) & 1));
+      oddPrefix_[e] = static_cast<std::uint8_t>(oddPrefix_[e - 1] + (n & 1));
+    }
+    for (int j = 0; j < 7; ++j) {
+      const std::uint8_t* g = t.groups[kRangeConds[j] - cond::Sixteens];
+      for (int e = 1; e <= size; ++e)
+        for (int h = 0; h < 10; ++h)
+          rangePrefix_[j][h][e] =
+              static_cast<std::uint8_t>(rangePrefix_[j][h][e - 1] + (g[list.L[e]] == h));
+    }
+    for (int j = 0; j < 5; ++j) {
+      const std::uint8_t* g = t.groups[kCountedConds[j] - cond::Sixteens];
+      for (int e = 1; e <= size; ++e)
+        for (int h = 0; h < 50; ++h)
+          countedPrefix_[j][h][e] =
+              static_cast<std::uint8_t>(countedPrefix_[j][h][e - 1] + (g[list.L[e]] == h));
+    }
     std::memcpy(reference_, t.reference, sizeof reference_);
     for (int j = 0; j < 7; ++j) {
       const int c = kRangeConds[j];
@@ -165,7 +168,6 @@ class FullDevelopmentKernel final : public Kernel {
     for (int j = 0; j < 5; ++j) {
       const int c = kCountedConds[j];
       std::memcpy(countedGroup_[j], t.groups[c - cond::Sixteens], 50);
-      for (int n = 1; n <= 49; ++n) groupMask_[j][countedGroup_[j][n]] |= std::uint64_t{1} << n;
       for (int cube = 0; cube < 126; ++cube)
         for (int k = 0; k < 6; ++k) {
           const int six = cube + CubeStep(k);
@@ -207,8 +209,13 @@ class FullDevelopmentKernel final : public Kernel {
   std::vector<std::ptrdiff_t> pass_, cut_;  // byte offsets of the counters in a record
   std::vector<std::int32_t> initial_;       // 0, or kCutMark for a value not allowed
   std::vector<std::int32_t> bad_;           // [q]: rows below q that are not allowed
-  std::uint64_t setMask_[7]{};              // the sets of the count conditions (kCountConds)
-  std::uint64_t groupMask_[5][50]{};        // counted partition j: the numbers of group g
+  // [e]: how many of L[1..e] are in the set of count condition k / are odd / are in group h
+  // of range partition j / of counted partition j; index_[n]: the place of n in L (0: none).
+  std::uint8_t countPrefix_[7][50]{};
+  std::uint8_t oddPrefix_[50]{};
+  std::uint8_t rangePrefix_[7][10][50]{};
+  std::uint8_t countedPrefix_[5][50][50]{};
+  std::uint8_t index_[50]{};
   std::uint8_t outerChain_[kConditionCount + 1]{};  // the outer conditions of the chain
   int outerLength_ = 0;
 
@@ -238,10 +245,7 @@ bool FullDevelopmentKernel::Evaluate(const Plan& plan, const Chunk& chunk, Outpu
   std::int32_t lastAccepted = 0;
 
   const std::uint8_t* allow = allow_.data();
-  std::uint64_t prefixNumbers[50] = {};  // [e]: the numbers L[1..e]
-  int shareRow[64], shareCount[64];      // a whole pass: counts of its few-row conditions
-  for (int e = 1; e <= plan.list->N && e < 50; ++e)
-    prefixNumbers[e] = prefixNumbers[e - 1] | std::uint64_t{1} << L[e];
+  int shareRow[64], shareCount[64];  // a whole pass: counts of its few-row conditions
   const std::uint8_t* ref = reference_;
   std::int32_t cutIn[4] = {};  // columns cut in each stretch in this pass
   int outerRow[kConditionCount + 1] = {};
@@ -368,7 +372,6 @@ bool FullDevelopmentKernel::Evaluate(const Plan& plan, const Chunk& chunk, Outpu
         // whose row moves with N1 are counted column by column; the others have two (or a
         // few) rows in the pass and take the number of columns on each from a population
         // count of the pass's N1.
-        const std::uint64_t numbers = prefixNumbers[batch];
         int shares = 0;
         const bool whole = [&] {
           const int low = L[1], high = L[batch];
@@ -395,23 +398,31 @@ bool FullDevelopmentKernel::Evaluate(const Plan& plan, const Chunk& chunk, Outpu
             shareCount[shares++] = k;
             return true;
           };
-          auto two = [&](int c, int first, int second, std::uint64_t secondNumbers) {
-            if (!(act & Bit(c))) return true;
-            const int k = PopCount(numbers & secondNumbers);
-            return share(c, first, batch - k) && share(c, second, k);
+          // k of the pass's columns on the second row, the others on the first.
+          auto two = [&](int c, int first, int second, int k) {
+            return !(act & Bit(c)) || (share(c, first, batch - k) && share(c, second, k));
           };
           for (int k = 0; k < 7; ++k) {
             const int b = static_cast<int>((members >> (4 * kCountNibbles[k])) & 15);
-            if (!two(kCountConds[k], b, b + 1, setMask_[k])) return false;
+            if (!two(kCountConds[k], b, b + 1, countPrefix_[k][batch])) return false;
           }
+          const int odd = oddPrefix_[batch];
+          auto partnerBelow = [&](int n) {
+            const int at = index_[50 - n];
+            return at != 0 && at <= batch ? 1 : 0;
+          };
+          const int partnersBelow = partnerBelow(n2) + partnerBelow(n3) + partnerBelow(n4) +
+                                    partnerBelow(n5) + partnerBelow(n6);
           if (!two(cond::OddEvenAlternation, alternation, alternation + 1,
-                   (n2 & 1) ? kEvenNumbers : kOddNumbers) ||
-              !two(cond::SymmetricOdd, symmetric, symmetric + 1, n6odd ? kOddNumbers : 0) ||
-              !two(cond::Symmetric50, pairs, pairs + 1, partners) ||
-              !two(cond::Consecutive, consecutive[0], consecutive[1], std::uint64_t{1} << (n2 - 1)))
+                   (n2 & 1) ? batch - odd : odd) ||
+              !two(cond::SymmetricOdd, symmetric, symmetric + 1, n6odd ? odd : 0) ||
+              !two(cond::Symmetric50, pairs, pairs + 1, partnersBelow) ||
+              !two(cond::Consecutive, consecutive[0], consecutive[1], L[batch] == n2 - 1 ? 1 : 0))
             return false;
           for (int j = 0; j < 7; ++j)
-            if (!two(kRangeConds[j], rangeRow[j][0], rangeRow[j][1], same[j])) return false;
+            if (!two(kRangeConds[j], rangeRow[j][0], rangeRow[j][1],
+                     rangePrefix_[j][rangeGroup_[j][n2]][batch]))
+              return false;
           for (int j = 0; j < 5; ++j) {
             const int c = kCountedConds[j];
             if (!(act & Bit(c))) continue;
@@ -423,7 +434,7 @@ bool FullDevelopmentKernel::Evaluate(const Plan& plan, const Chunk& chunk, Outpu
               bool seen = false;
               for (int b = 0; b < a; ++b) seen = seen || groups[b] == groups[a];
               if (seen) continue;
-              const int k = PopCount(numbers & groupMask_[j][groups[a]]);
+              const int k = countedPrefix_[j][groups[a]][batch];
               rest -= k;
               if (!share(c, countedRow[j][cnt[j][groups[a]]], k)) return false;
             }
@@ -567,8 +578,9 @@ bool FullDevelopmentKernel::Evaluate(const Plan& plan, const Chunk& chunk, Outpu
 
 }  // namespace
 
-std::unique_ptr<Kernel> MakeFullDevelopmentKernel(const ColumnEvaluator& ev) {
-  return std::make_unique<FullDevelopmentKernel>(ev);
+std::unique_ptr<Kernel> MakeFullDevelopmentKernel(const ColumnEvaluator& ev,
+                                                  const DevelopedList& list) {
+  return std::make_unique<FullDevelopmentKernel>(ev, list);
 }
 
 }  // namespace processing::chunks
