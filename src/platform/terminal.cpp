@@ -57,6 +57,45 @@ void OnResize(int) {
   resized = 1;
 }
 
+// A stop request (SIGTSTP; Ctrl+Z itself is a key in raw mode) gives the terminal back
+// before the program stops, and the program takes it again when it is continued. What the
+// handler needs is kept here, written before the handler is installed.
+struct StopRestore {
+  int fd = -1;
+  const char* reset = nullptr;
+  std::size_t resetLength = 0;
+  termios saved{};
+};
+StopRestore stopRestore;
+volatile std::sig_atomic_t resumed = 0;
+
+void OnStop(int) {
+  const int savedErrno = errno;
+  if (stopRestore.fd >= 0) {
+    for (std::size_t done = 0; done < stopRestore.resetLength;) {
+      ssize_t w = ::write(stopRestore.fd, stopRestore.reset + done, stopRestore.resetLength - done);
+      if (w <= 0) break;
+      done += static_cast<std::size_t>(w);
+    }
+    tcsetattr(stopRestore.fd, TCSADRAIN, &stopRestore.saved);
+  }
+  // Stop for real, then, once continued, take the terminal again at the next showing.
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  struct sigaction mine {};
+  sigaction(SIGTSTP, &dfl, &mine);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &mine, nullptr);
+  resumed = 1;
+  resized = 1;
+  errno = savedErrno;
+}
+
 std::uint64_t NowMs() {
   static const auto start = std::chrono::steady_clock::now();
   return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -84,10 +123,15 @@ class TerminalFrontEnd final : public FrontEnd {
     Write(kEnter);
     DetectKittyProtocol();
     RegisterCrashRestore();
+    raw_ = raw;
     struct sigaction sa {};
     sa.sa_handler = &OnResize;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGWINCH, &sa, nullptr);
+    struct sigaction stop {};
+    stop.sa_handler = &OnStop;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTSTP, &stop, nullptr);
     resized = 1;
     return true;
   }
@@ -147,6 +191,7 @@ class TerminalFrontEnd final : public FrontEnd {
     if (!force && presented_ && now - lastPresent_ < kPresentEveryMs) return;
     presented_ = true;
     lastPresent_ = now;
+    if (resumed) TakeTerminalAgain();
     if (resized) Resize();
     while (tooSmall_ && active_ && !TerminationRequested()) {
       // Nothing of the program is drawn off-screen: wait until the terminal is big enough.
@@ -178,6 +223,8 @@ class TerminalFrontEnd final : public FrontEnd {
     if (active_) {
       active_ = false;
       detail::SetCrashRestore(detail::CrashRestore{});
+      signal(SIGTSTP, SIG_DFL);
+      stopRestore = StopRestore{};
       Write(ResetString());
       tcsetattr(fd_, TCSAFLUSH, &saved_);
       signal(SIGWINCH, SIG_DFL);
@@ -199,8 +246,24 @@ class TerminalFrontEnd final : public FrontEnd {
     return (kitty_ ? std::string(kKittyPop) : std::string()) + kLeave;
   }
 
+  // After a stop: raw mode, the program's screen and the keyboard protocol again, and the
+  // whole picture sent anew.
+  void TakeTerminalAgain() {
+    resumed = 0;
+    tcsetattr(fd_, TCSADRAIN, &raw_);
+    Write(kEnter);
+    if (kitty_) Write(kKittyPush);
+    writer_.Invalidate();
+    resized = 1;
+  }
+
   void RegisterCrashRestore() {
     resetBytes_ = ResetString();
+    stopRestore.fd = -1;  // not read half-changed by a stop request
+    stopRestore.reset = resetBytes_.c_str();
+    stopRestore.resetLength = resetBytes_.size();
+    stopRestore.saved = saved_;
+    stopRestore.fd = fd_;
     detail::CrashRestore r;
     r.fd = fd_;
     r.reset = resetBytes_.c_str();
@@ -343,6 +406,7 @@ class TerminalFrontEnd final : public FrontEnd {
 
   int fd_;
   termios saved_;
+  termios raw_{};
   AnsiWriter writer_;
   bool active_ = false;
   bool kitty_ = false;

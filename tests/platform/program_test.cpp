@@ -384,6 +384,39 @@ TEST_F(InTmux, SignalsSaveTheParametersAndGiveTheTerminalBack) {
   }
 }
 
+// A stop request gives the terminal back while the program is stopped, as a job-control
+// shell sees it; brought back with fg, the program takes the terminal again and draws its
+// whole screen anew.
+TEST_F(InTmux, StopAndContinueInAJobControlShell) {
+  if (Shell("command -v bash >/dev/null 2>&1") != 0) GTEST_SKIP() << "bash is not installed";
+  TempDir home;
+  FillHome(home);
+  WriteFileText(home.File("run.sh"), "echo $$ > '" + home.File("pid") + "'\nexec '" +
+                                         QUINTARA_BINARY + "' --home '" + home.path() + "'\n");
+  ASSERT_EQ(
+      Shell(Tmux("-f /dev/null new-session -d -s q -x 80 -y 25 'bash --norc --noprofile -i'")), 0);
+  Shell(Tmux("send-keys -t q \"PS1='READY> '\" Enter"));
+  ASSERT_TRUE(WaitFor("READY> ", 20)) << Pane();
+  Shell(Tmux("send-keys -t q \"sh '" + home.File("run.sh") + "'\" Enter"));
+  ASSERT_TRUE(WaitFor("▒▒▒▒", 20)) << Pane();
+  Shell(Tmux("send-keys -t q F10"));
+  ASSERT_TRUE(WaitFor("Διάφορα", 20)) << Pane();
+  auto alternate = [&] { return Output(Tmux("display -p -t q '#{alternate_on}'")); };
+  ASSERT_EQ(Shell("kill -TSTP " + ReadFileText(home.File("pid"))), 0);
+  ASSERT_TRUE(WaitFor("Stopped", 20)) << Pane();
+  EXPECT_EQ(alternate(), "0\n");
+  Shell(Tmux("send-keys -t q fg Enter"));
+  ASSERT_TRUE(WaitFor("Διάφορα", 20)) << Pane();
+  EXPECT_EQ(alternate(), "1\n");
+  Shell(Tmux("send-keys -t q M-x"));
+  for (int i = 0; i < 100 && alternate() != "0\n"; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(alternate(), "0\n");
+  // The shell reads its lines as before: the terminal's modes are its own again.
+  Shell(Tmux("send-keys -t q 'echo BACK-$((40+2))' Enter"));
+  EXPECT_TRUE(WaitFor("BACK-42", 20)) << Pane();
+}
+
 // A terminal smaller than the screen shows a request to enlarge it and draws nothing else;
 // once it is large enough the program's screen comes.
 TEST_F(InTmux, SmallTerminalAsksToBeEnlarged) {
