@@ -194,6 +194,8 @@ bool ParseKeyScript(std::string_view s, KeyScript& script, std::string& error) {
     script.keys.push_back(k);
   };
   std::size_t i = 0;
+  // A byte order mark, as some editors write at the start of UTF-8, is no key.
+  if (s.substr(0, 3) == "\xEF\xBB\xBF") i = 3;
   while (i < s.size()) {
     if (s[i] == '\n' || s[i] == '\r') {
       ++i;

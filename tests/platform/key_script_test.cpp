@@ -35,6 +35,9 @@ TEST(KeyScript, ParsesEveryKindOfKey) {
   const Case cases[] = {
       {"ab", {"97", "98"}},
       {"a\nb\r\n", {"97", "98"}},
+      {"\xEF\xBB\xBF"
+       "a",
+       {"97"}},  // a byte order mark at the start
       {"Αρ", {"128", "168"}},
       {"<Enter><Esc><Bksp><Tab><Space>", {"13", "27", "8", "9", "32"}},
       {"<enter><ESC>", {"13", "27"}},
