@@ -1,6 +1,7 @@
 #include "processing/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -136,6 +137,7 @@ bool OpenForArchive(int y) {
 }
 
 constexpr auto kWaitLook = std::chrono::milliseconds(40);
+constexpr int kSpins = 4000;
 
 int ThreadCount() {
   int n = Run.threads;
@@ -228,7 +230,10 @@ class ChunkRunner {
     const int n = static_cast<int>(plan_.chunks.size());
     const int window = std::min(n, 4 * threads);
     std::vector<chunks::Output> slots(static_cast<std::size_t>(window));
-    std::vector<char> ready(static_cast<std::size_t>(window), 0);
+    // Set by whoever evaluated the chunk of the slot, cleared by this thread; read without
+    // the lock while this thread spins.
+    std::vector<std::atomic<bool>> ready(static_cast<std::size_t>(window));
+    for (auto& r : ready) r.store(false);
     std::mutex m;
     std::condition_variable toWorkers, toMain;
     int next = 0, taken = 0;
@@ -242,7 +247,7 @@ class ChunkRunner {
       kernel_.Prepare(plan_, o);
       kernel_.Evaluate(plan_, plan_.chunks[static_cast<std::size_t>(k)], o, -1);
       lock.lock();
-      ready[static_cast<std::size_t>(k % window)] = 1;
+      ready[static_cast<std::size_t>(k % window)].store(true, std::memory_order_release);
     };
     auto work = [&] {
       std::unique_lock<std::mutex> lock(m);
@@ -273,16 +278,26 @@ class ChunkRunner {
         // The keyboard stays watched should the workers fall behind (a chunk takes a few
         // milliseconds, so in practice the looks fall between two chunks).
         auto due = std::chrono::steady_clock::now() + kWaitLook;
-        while (!ready[slot]) {
+        while (!ready[slot].load(std::memory_order_acquire)) {
           if (claimable()) {
             evaluate(lock, next++);
             continue;
           }
+          // A chunk is a fraction of a millisecond of work: waking up from a sleep can
+          // take longer than that, so look again for a while before sleeping.
+          lock.unlock();
+          bool arrived = false;
+          for (int spin = 0; spin < kSpins && !arrived; ++spin) {
+            std::this_thread::yield();
+            arrived = ready[slot].load(std::memory_order_acquire);
+          }
+          lock.lock();
+          if (arrived || ready[slot].load(std::memory_order_acquire)) break;
           if (!processing::Run.interactive) {
             toMain.wait(lock);
             continue;
           }
-          if (toMain.wait_until(lock, due) != std::cv_status::timeout || ready[slot]) continue;
+          if (toMain.wait_until(lock, due) != std::cv_status::timeout) continue;
           lock.unlock();
           const bool go = Look();
           lock.lock();
@@ -297,7 +312,7 @@ class ChunkRunner {
       finished = TakeOver(plan_.chunks[static_cast<std::size_t>(k)], slots[slot]);
       {
         std::lock_guard<std::mutex> lock(m);
-        ready[slot] = 0;
+        ready[slot].store(false, std::memory_order_relaxed);
         taken = k + 1;
       }
       toWorkers.notify_all();
