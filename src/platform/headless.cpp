@@ -19,6 +19,9 @@ namespace {
 
 // Virtual time one pass of a polling loop takes.
 constexpr std::uint64_t kPollPauseMs = 5;
+// A loop that polls this long after the last key of a used-up script waits for a key that
+// will not come (a printer that never becomes ready, say): the script has ended.
+constexpr std::uint64_t kIdlePollLimitMs = 3600 * 1000;
 
 std::string Lower(std::string_view s) {
   std::string out(s);
@@ -143,6 +146,9 @@ class HeadlessFrontEnd final : public FrontEnd {
   void PollPause() override {
     detail::SetVirtualNowMs(detail::VirtualNowMs() + kPollPauseMs);
     AfterDelay();
+    if (byteInKey_ == 0 && next_ >= script_.keys.size() &&
+        detail::VirtualNowMs() >= lastReadMs_ + kIdlePollLimitMs)
+      throw ScriptEnded{};
   }
 
   void FlushKeys() override {

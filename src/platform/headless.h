@@ -7,6 +7,10 @@
 // <C-Right>, <A-x> Alt with a letter or digit, <C-x> Ctrl with a letter, <LS-…> and <RS-…>
 // a key (name or character) with the left or right Shift held, <wait N> N milliseconds of
 // virtual time before the next key arrives, <lt> a literal "<". Names are not case-sensitive.
+//
+// The script is used up when a key is read that it does not have, when the virtual time of
+// a trailing <wait N> has passed, or when a polling loop has gone on for an hour of virtual
+// time after its last key.
 #pragma once
 
 #include <cstdint>

@@ -112,6 +112,21 @@ TEST_F(HeadlessKeyboard, TerminationAnswersEscAndEndsALoopThatIgnoresIt) {
   EXPECT_EQ(platform::ReadKey(), 'x');  // the script's keys were left alone
 }
 
+// A polling loop waiting for a key after the script's last one ends the script after an hour
+// of virtual time, instead of going on for ever; a key still to come is waited for.
+TEST_F(HeadlessKeyboard, PollingPastTheLastKeyEndsTheScript) {
+  auto pollForKey = [] {
+    while (!platform::KeyWaiting()) platform::PollPause();
+  };
+  Start("a<wait 7200000>b");
+  EXPECT_EQ(platform::ReadKey(), 'a');
+  pollForKey();  // two hours ahead, but it comes
+  EXPECT_EQ(platform::ReadKey(), 'b');
+  const auto start = platform::MonotonicMs();
+  EXPECT_THROW(pollForKey(), platform::ScriptEnded);
+  EXPECT_EQ(platform::MonotonicMs() - start, 3600u * 1000u);
+}
+
 TEST_F(HeadlessKeyboard, ExtendedKeysComeAsTwoBytesWithTheirShift) {
   Start("x<RS-Up><LS-F1>");
   EXPECT_EQ(platform::ReadKey(), 'x');
