@@ -119,7 +119,22 @@ class FullDevelopmentKernel final : public Kernel {
     for (int q = 0; q < kRows; ++q)
       if (pass_[q] >= 0 && !allow_[q]) initial_[q] = kCutMark;
     for (int c = 1; c <= kConditionCount; ++c)
-      if (active_ & kOuter & Bit(c)) outerChain_[outerLength_++] = static_cast<std::uint8_t>(c);
+      if (active_ & kOuter & Bit(c)) {
+        outerChain_[outerLength_++] = static_cast<std::uint8_t>(c);
+        // The loop whose number the row of c waits for: N4..N6 (loop 3), N3, N2.
+        const int depth = (c >= cond::BasePos4 && c <= cond::BasePos6) ||
+                                  (c >= cond::Dist45 && c <= cond::Dist56) ||
+                                  c == cond::SumBottom3 || c >= cond::Neighbour4
+                              ? 3
+                          : c == cond::BasePos3 || (c >= cond::Dist34 && c <= cond::Dist36) ||
+                                  c == cond::Neighbour3
+                              ? 4
+                              : 5;
+        OuterList& list = byDepth_[depth - 3];
+        list.offset[list.length] = kRowOffset[c];
+        list.cond[list.length] = static_cast<std::uint8_t>(c);
+        list.stretch[list.length++] = static_cast<std::uint8_t>(OuterStretch(c));
+      }
 
     const ValueTables& t = ev.tables;
     std::memcpy(members_, t.members, sizeof members_);
@@ -218,6 +233,15 @@ class FullDevelopmentKernel final : public Kernel {
   std::uint8_t index_[50]{};
   std::uint8_t outerChain_[kConditionCount + 1]{};  // the outer conditions of the chain
   int outerLength_ = 0;
+  // The same by the loop that fixes their row (3, 4, 5): while no outer condition cuts,
+  // a row's count is added once per pass of that loop.
+  struct OuterList {
+    std::int32_t offset[kConditionCount + 1];
+    std::uint8_t cond[kConditionCount + 1];
+    std::uint8_t stretch[kConditionCount + 1];
+    int length = 0;
+  };
+  OuterList byDepth_[3]{};
 
   std::uint32_t members_[50]{};
   std::uint8_t reference_[6]{};
@@ -248,7 +272,15 @@ bool FullDevelopmentKernel::Evaluate(const Plan& plan, const Chunk& chunk, Outpu
   int shareRow[64], shareCount[64];  // a whole pass: counts of its few-row conditions
   const std::uint8_t* ref = reference_;
   std::int32_t cutIn[4] = {};  // columns cut in each stretch in this pass
+  // Columns that got past each stretch, and columns accepted and rejected, summed over the
+  // passes of loops 4 and 3 in which no outer condition cut; added when the loop moves on.
+  std::int32_t alive4[5] = {}, alive3[5] = {};
+  std::int32_t accepted4 = 0, rejected4 = 0, accepted3 = 0, rejected3 = 0;
   int outerRow[kConditionCount + 1] = {};
+  auto addOuter = [&](const OuterList& list, const std::int32_t* alive) {
+    for (int w = 0; w < list.length; ++w)
+      reach[list.offset[w] + outerRow[list.cond[w]]] += alive[list.stretch[w]];
+  };
   std::uint8_t cnt[5][50] = {};  // counted partitions: members of N2..N6 per group
   int cube3[5] = {}, cube4[5] = {}, cube5[5] = {};
   int range3[7] = {}, range4[7] = {}, range5[7] = {};
@@ -540,28 +572,46 @@ bool FullDevelopmentKernel::Evaluate(const Plan& plan, const Chunk& chunk, Outpu
           alive[k + 1] = alive[k] - cutIn[k];
           cutIn[k] = 0;
         }
-        for (int w = 0; w < outerLength_; ++w) {
-          const int c = outerChain_[w];
-          if (c > limit) break;
-          reach[kRowOffset[c] + outerRow[c]] += alive[OuterStretch(c)];
+        if (limit == kEnd) {
+          addOuter(byDepth_[2], alive);
+          for (int k = 1; k < 5; ++k) alive4[k] += alive[k];
+        } else {
+          for (int w = 0; w < outerLength_; ++w) {
+            const int c = outerChain_[w];
+            if (c > limit) break;
+            reach[kRowOffset[c] + outerRow[c]] += alive[OuterStretch(c)];
+          }
         }
         const std::int32_t rejectedHere = batch - acceptedHere;
         numAcc[n2] += acceptedHere;
-        numAcc[n3] += acceptedHere;
-        numAcc[n4] += acceptedHere;
-        numAcc[n5] += acceptedHere;
-        numAcc[n6] += acceptedHere;
         numRej[n2] += rejectedHere;
-        numRej[n3] += rejectedHere;
-        numRej[n4] += rejectedHere;
-        numRej[n5] += rejectedHere;
-        numRej[n6] += rejectedHere;
+        accepted4 += acceptedHere;
+        rejected4 += rejectedHere;
         if (anyCounted_)
           for (int j = 0; j < 5; ++j) --cnt[j][countedGroup_[j][n2]];
       }
       if (anyCounted_)
         for (int j = 0; j < 5; ++j) --cnt[j][countedGroup_[j][n3]];
+      addOuter(byDepth_[1], alive4);
+      for (int k = 1; k < 5; ++k) {
+        alive3[k] += alive4[k];
+        alive4[k] = 0;
+      }
+      numAcc[n3] += accepted4;
+      numRej[n3] += rejected4;
+      accepted3 += accepted4;
+      rejected3 += rejected4;
+      accepted4 = rejected4 = 0;
     }
+    addOuter(byDepth_[0], alive3);
+    for (int k = 1; k < 5; ++k) alive3[k] = 0;
+    numAcc[n4] += accepted3;
+    numAcc[n5] += accepted3;
+    numAcc[n6] += accepted3;
+    numRej[n4] += rejected3;
+    numRej[n5] += rejected3;
+    numRej[n6] += rejected3;
+    accepted3 = rejected3 = 0;
     if (anyCounted_)
       for (int j = 0; j < 5; ++j) {
         const std::uint8_t* g = countedGroup_[j];
