@@ -137,13 +137,14 @@ class TerminalFrontEnd final : public FrontEnd {
   }
 
   std::uint8_t ReadKey() override {
+    // The scan code of an extended key belongs to the byte 0 just read: nothing comes between.
+    if (pendingScan_ >= 0) {
+      std::uint8_t b = static_cast<std::uint8_t>(pendingScan_);
+      pendingScan_ = -1;
+      return b;
+    }
     Present(true);
     for (;;) {
-      if (pendingScan_ >= 0) {
-        std::uint8_t b = static_cast<std::uint8_t>(pendingScan_);
-        pendingScan_ = -1;
-        return b;
-      }
       if (!queue_.empty()) {
         Decoded d = queue_.front();
         queue_.pop_front();
@@ -195,12 +196,12 @@ class TerminalFrontEnd final : public FrontEnd {
     if (resized) Resize();
     while (tooSmall_ && active_ && !TerminationRequested()) {
       // Nothing of the program is drawn off-screen: wait until the terminal is big enough.
-      // Keys typed blind meanwhile are dropped.
+      // Keys typed blind meanwhile are dropped (a scan code whose 0 was read is kept).
       Pump(100);
       queue_.clear();
-      pendingScan_ = -1;
       if (resized) Resize();
     }
+    if (tooSmall_) return;
     std::string out;
     writer_.Frame(Screen(), BlinkVisible(now), out);
     Write(out);
