@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/packages.sh
-dir=build flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+dir=build flags=(-DCMAKE_BUILD_TYPE=Release)
 if [ "${1:-}" = "--sanitize" ]; then
   dir=build-sanitize flags=(-DCMAKE_BUILD_TYPE=Debug -DQUINTARA_SANITIZE=ON)
 fi
