@@ -117,21 +117,31 @@ bool OpenColumnsFile(bool append) {
   return true;
 }
 
-bool FlushColumns() {
-  if (Writer.count == 0) {
-    Writer.unwritten = false;
-    return true;
-  }
-  const std::size_t bytes = static_cast<std::size_t>(Writer.count) * kColumnRecordSize;
+namespace {
+
+// One block write of count records, retried as the user asks.
+bool WriteBlock(const Column* block, int count) {
+  const std::size_t bytes = static_cast<std::size_t>(count) * kColumnRecordSize;
   // Every attempt starts where the block belongs, so a retry after a partial write does not
   // leave the block's first part twice in the file.
   int result = Attempt([&] {
     int r = platform::SeekTo(File, RecordsInFile * kColumnRecordSize);
     if (r != 0) return r;
-    return platform::WriteBytes(File, Writer.buffer, bytes);
+    return platform::WriteBytes(File, block, bytes);
   });
   if (result != 0) return false;
-  RecordsInFile += static_cast<std::uint64_t>(Writer.count);
+  RecordsInFile += static_cast<std::uint64_t>(count);
+  return true;
+}
+
+}  // namespace
+
+bool FlushColumns() {
+  if (Writer.count == 0) {
+    Writer.unwritten = false;
+    return true;
+  }
+  if (!WriteBlock(Writer.buffer, Writer.count)) return false;
   Writer.unwritten = false;
   return true;
 }
@@ -190,6 +200,21 @@ bool AppendColumns(const Column* columns, std::size_t n, std::int32_t lastCounte
             ? 1
             : static_cast<std::size_t>((Writer.freeEstimate - kDiskFullBytes + kRecord - 1) /
                                        kRecord);
+    if (Writer.count == 0 && n - done >= room && untilLimit > room) {
+      // A whole buffer's worth that sets nothing off but its own block write: written
+      // straight from the caller's columns, the same block at the same place.
+      const int block = Writer.capacity;
+      Writer.freeEstimate -= block * kRecord;
+      done += static_cast<std::size_t>(block);
+      if (WriteBlock(columns + done - static_cast<std::size_t>(block), block)) continue;
+      // As if it had gone through the buffer: closing tries the block once more.
+      std::memcpy(Writer.buffer, columns + done - static_cast<std::size_t>(block),
+                  static_cast<std::size_t>(block) * kColumnRecordSize);
+      Writer.count = block;
+      Writer.unwritten = true;
+      CloseColumnsFile(false);
+      return false;
+    }
     std::size_t take = std::min({n - done, room, untilLimit});
     std::memcpy(Writer.buffer + Writer.count, columns + done, take * kColumnRecordSize);
     if (Writer.count == 0 && take > 0) Writer.unwritten = true;

@@ -18,7 +18,7 @@ void BuildPlan(const DevelopedList& list, std::int32_t target, Plan& plan) {
     for (int s = 0; s < 52; ++s) {
       std::int64_t sum = 0;
       for (int i = std::min(s, 50); i >= b.low[k] && i >= 1; --i)
-        sum += below[k + 1][std::max(0, startOf(k + 1, i))];
+        sum += k == 6 ? 1 : below[k + 1][std::max(0, startOf(k + 1, i))];
       below[k][s] = sum;
     }
   plan.triples.clear();

@@ -284,19 +284,21 @@ TEST_F(EngineChunksTest, AFailedAppendEndsTheRunAtThatColumn) {
   struct FailCase {
     const char* name;
     int method;
+    double share;                // of the conditions; 0: FAST
     bool deviceFull;             // the ".SG_" file is /dev/full: the first block write fails
     std::int64_t free;           // else the free space: below 40,000 the first column asks
     std::int32_t failingColumn;  // the acceptance whose append fails
     std::size_t inFile;
   };
   const FailCase cases[] = {
-      {"a block write fails", 11, true, 0, kMaxBufferColumns, 0},
-      {"a block write fails, \"321\"", 6, true, 0, kMaxBufferColumns, 0},
-      {"a full disk and no new path", 11, false, 30000, 1, 1},
+      {"a block write fails", 11, 0.8, true, 0, kMaxBufferColumns, 0},
+      {"a block write fails, \"321\"", 6, 0.8, true, 0, kMaxBufferColumns, 0},
+      {"a block write fails, FAST (whole buffers at once)", 11, 0.0, true, 0, kMaxBufferColumns, 0},
+      {"a full disk and no new path", 11, 0.8, false, 30000, 1, 1},
   };
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   for (const FailCase& c : cases) {
-    RandomSystem(41, c.method, 30, 0.8, 0.97);
+    RandomSystem(41, c.method, 30, c.share, 0.97);
     const Outcome want = Reference(-1, c.failingColumn);
     ASSERT_EQ(static_cast<std::int32_t>(want.columns.size()), c.failingColumn) << c.name;
     for (int threads : {1, 2, 7}) {
@@ -308,7 +310,10 @@ TEST_F(EngineChunksTest, AFailedAppendEndsTheRunAtThatColumn) {
         platform::OverrideFreeDiskSpace(c.free);
       PrepareRun(kModeArchive);
       processing::Run.threads = threads;
-      RunNormal(10, 5);
+      if (ActiveCount() == 0)
+        RunFast(10, 5);
+      else
+        RunNormal(10, 5);
       platform::ClearFreeDiskSpaceOverride();
       EXPECT_TRUE(processing::Run.abandoned) << what;
       EXPECT_EQ(processing::Run.counted, want.counted) << what;
@@ -347,16 +352,18 @@ TEST_F(EngineChunksTest, AppendingABlockIsAppendingEachColumn) {
       std::int32_t estimate;
       bool abandoned;
     };
-    auto run = [&](bool block) {
+    // How: 0 one column at a time, 1 uneven pieces, 2 everything in one call (whole
+    // buffers then go straight from the caller's columns).
+    auto run = [&](int how) {
       platform::OverrideFreeDiskSpace(c.free);
       ResetColumnsWriter();
       processing::Run.abandoned = false;
       Writer.expectedTotal = c.columns;
       State s{};
       s.ok = OpenColumnsFile(false);
-      if (block) {
+      if (how > 0) {
         // Uneven pieces, the last one holding the run's last candidate.
-        std::size_t at = 0, piece = 1;
+        std::size_t at = 0, piece = how == 2 ? columns.size() : 1;
         while (s.ok && at < columns.size()) {
           std::size_t n = std::min(piece, columns.size() - at), done = 0;
           s.ok = AppendColumns(columns.data() + at, n, static_cast<std::int32_t>(at + n), done);
@@ -375,14 +382,18 @@ TEST_F(EngineChunksTest, AppendingABlockIsAppendingEachColumn) {
       platform::ClearFreeDiskSpaceOverride();
       return s;
     };
-    const State one = run(false), block = run(true);
-    EXPECT_EQ(block.ok, one.ok) << c.name;
-    EXPECT_EQ(block.count, one.count) << c.name;
-    EXPECT_EQ(block.unwritten, one.unwritten) << c.name;
-    EXPECT_EQ(block.estimate, one.estimate) << c.name;
-    EXPECT_EQ(block.abandoned, one.abandoned) << c.name;
-    EXPECT_EQ(block.file.size(), one.file.size()) << c.name;
-    EXPECT_TRUE(block.file == one.file) << c.name;
+    const State one = run(0);
+    for (int how : {1, 2}) {
+      const State block = run(how);
+      const std::string what = std::string(c.name) + (how == 1 ? ", in pieces" : ", at once");
+      EXPECT_EQ(block.ok, one.ok) << what;
+      EXPECT_EQ(block.count, one.count) << what;
+      EXPECT_EQ(block.unwritten, one.unwritten) << what;
+      EXPECT_EQ(block.estimate, one.estimate) << what;
+      EXPECT_EQ(block.abandoned, one.abandoned) << what;
+      EXPECT_EQ(block.file.size(), one.file.size()) << what;
+      EXPECT_TRUE(block.file == one.file) << what;
+    }
   }
 }
 
