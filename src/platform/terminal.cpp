@@ -234,6 +234,9 @@ class TerminalFrontEnd final : public FrontEnd {
       ::close(fd_);
       fd_ = -1;
     }
+    // The program's last lines start with a line break, below the line the terminal's cursor
+    // was on when the program started.
+    if (!afterRestore_.empty()) std::fwrite("\n", 1, 1, stdout);
     for (const std::string& line : afterRestore_) {
       std::string l = line + "\n";
       std::fwrite(l.data(), 1, l.size(), stdout);
