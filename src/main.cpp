@@ -23,7 +23,6 @@
 #include "platform/settings.h"
 #include "platform/terminal.h"
 #include "processing/batch.h"
-#include "shell/input_field.h"
 #include "shell/menu_bar.h"
 #include "systems/home_directory.h"
 
@@ -88,15 +87,12 @@ bool ParseOptions(int argc, char** argv, Options& o) {
   // The name becomes the start of file names: what the name field would refuse (a "/", a
   // ".", a blank, a character outside the code page) could place the files elsewhere.
   if (!o.rest.empty()) {
-    const std::string name = shell::FormSystemName(platform::Utf8ToCp737(o.rest[0]).c_str());
-    for (char c : name) {
-      if (!shell::InFieldClass(static_cast<std::uint8_t>(c), 'N')) {
-        Usage(("\"" + o.rest[0] +
-               "\" is no system name: it may hold Latin and Greek letters, digits and "
-               "! # $ % & ' ( ) - @ _ ` { } ~")
-                  .c_str());
-        return false;
-      }
+    if (!shell::IsSystemName(shell::FormSystemName(platform::Utf8ToCp737(o.rest[0]).c_str()))) {
+      Usage(("\"" + o.rest[0] +
+             "\" is no system name: it may hold Latin and Greek letters, digits and "
+             "! # $ % & ' ( ) - @ _ ` { } ~")
+                .c_str());
+      return false;
     }
   }
   // The home directory becomes the current one before the files are written.

@@ -15,6 +15,7 @@
 #include "processing/params.h"
 #include "processing/processing_menu.h"
 #include "shell/colours.h"
+#include "shell/input_field.h"
 #include "shell/messages.h"
 #include "shell/status_line.h"
 #include "shell/text_writer.h"
@@ -243,6 +244,12 @@ std::string FormSystemName(const char* argument) {
   for (char& c : name)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return name;
+}
+
+bool IsSystemName(std::string_view cp737Name) {
+  for (char c : cp737Name)
+    if (!InFieldClass(static_cast<std::uint8_t>(c), 'N')) return false;
+  return true;
 }
 
 void RunProgram(int argc, const char* const* argv) {

@@ -45,6 +45,9 @@ void HighlightTitle(int menu);
 // The system name from a command-line argument: ASCII upper case, at most 8 characters,
 // "NONAME" without one.
 std::string FormSystemName(const char* argument);
+// Whether a formed system name holds only what the name field takes (class 'N'): a name
+// with "/", ".", a blank or the like would put the system's files elsewhere.
+bool IsSystemName(std::string_view cp737Name);
 
 void ResetShellState();
 

@@ -405,6 +405,11 @@ TEST_F(ExitPathsTest, SystemNameFormation) {
   EXPECT_EQ(FormSystemName("Mixed_1"), "MIXED_1");
   EXPECT_EQ(FormSystemName(nullptr), "NONAME");
   EXPECT_EQ(FormSystemName(""), "NONAME");
+  for (const char* good : {"ABCDEFGH", "MIXED_1", "A-B(1)", "NONAME"})
+    EXPECT_TRUE(IsSystemName(good));
+  EXPECT_TRUE(IsSystemName(std::string("ΑΒΓάέ"_cp)));
+  for (const char* bad : {"../ETC", "A B", "X.Y", "C:\\D", "A/B", "?"})
+    EXPECT_FALSE(IsSystemName(bad)) << bad;
 }
 
 }  // namespace
