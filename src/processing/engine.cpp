@@ -315,7 +315,7 @@ class ChunkRunner {
         ready[slot].store(false, std::memory_order_relaxed);
         taken = k + 1;
       }
-      toWorkers.notify_all();
+      toWorkers.notify_one();  // one slot freed: one worker to wake
     }
     {
       std::lock_guard<std::mutex> lock(m);

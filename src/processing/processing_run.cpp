@@ -177,10 +177,11 @@ RunResult DriveRun(int x, int y, Engine engine) {
   if (screen) ShowTime(x + 19, y + 2, start.hour, start.minute, start.second);
   // 6
   if (screen) shell::PointerMark(x + 21, y - 1, true);
-  // 7: start on a tick edge, so the count of ticks is the run's length
+  // 7: start on a tick edge, so the count of ticks is the run's length (the batch command,
+  // with no screen to show it, does not wait up to a tick for it)
   std::uint32_t previous = platform::Ticks();
   std::uint32_t startTick = previous;
-  while ((startTick = platform::Ticks()) == previous) platform::Delay(1);
+  while (screen && (startTick = platform::Ticks()) == previous) platform::Delay(1);
   // 8
   if (screen) shell::SetTextAttr(Run.textAttr);
   const auto startTime = std::chrono::steady_clock::now();
