@@ -138,6 +138,7 @@ bool OpenForArchive(int y) {
 
 constexpr auto kWaitLook = std::chrono::milliseconds(40);
 constexpr int kSpins = 4000;
+constexpr int kMaxSlots = 128;
 
 int ThreadCount() {
   int n = Run.threads;
@@ -228,7 +229,9 @@ class ChunkRunner {
   // evaluated past it.
   bool RunOnThreads(int threads) {
     const int n = static_cast<int>(plan_.chunks.size());
-    const int window = std::min(n, 4 * threads);
+    // Slots in flight: enough to keep every thread busy, few enough that the buffers (some
+    // 180 KB a slot) stay within a few tens of megabytes on any number of cores.
+    const int window = std::min(n, std::min(4 * threads, kMaxSlots));
     std::vector<chunks::Output> slots(static_cast<std::size_t>(window));
     // Set by whoever evaluated the chunk of the slot, cleared by this thread; read without
     // the lock while this thread spins.
