@@ -4,12 +4,12 @@
 //
 // The enumeration is cut into chunks of consecutive candidates (engine_chunks.h). Worker
 // threads evaluate chunks ahead, each into private counters and a private list of accepted
-// columns (the calling thread too, while the next chunk in order is not ready); the calling
-// thread takes the chunks over strictly in order: it writes their
-// columns through the columns file (so the disk-full questions stay on this thread), adds
-// their counters to Analysis, updates the screen and looks at the keyboard between two
-// chunks. The results are those of one thread going through the candidates in order; a stop
-// falls on a chunk boundary and keeps exactly what was accepted before it.
+// columns (the calling thread too, while the next chunk in order is not ready). The calling
+// thread takes the chunks over strictly in order: it writes their columns through the
+// columns file (so the disk-full questions stay on this thread), adds their counters to
+// Analysis, updates the screen and looks at the keyboard between two chunks. The results
+// are those of one thread going through the candidates in order; a stop falls on a chunk
+// boundary and keeps exactly what was accepted before it.
 //
 // Threads that evaluate (the calling thread and its workers): Run.threads when set, else the
 // environment variable QUINTARA_THREADS, else one per core (std::thread::hardware_concurrency).
