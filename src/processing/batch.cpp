@@ -128,6 +128,10 @@ int Process(const std::string& home, const std::string& system, bool archive) {
   if (!LoadHistoryAndStatistics(message)) return Fail(message);
 
   shell::SystemName = SystemNameOf(system);
+  // The name is the start of the file names: one the name field would refuse (a "/", a ".",
+  // a blank) could reach files outside the working directory.
+  if (!shell::IsSystemName(shell::SystemName))
+    return Fail("\"" + system + "\" is no system name", kRefused);
   systems::FormFileNames();
   const std::string name = Utf8(shell::SystemName);
   const std::string paramsPath = Utf8(SystemFilePath(kParamsExt));

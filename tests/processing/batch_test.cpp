@@ -220,6 +220,7 @@ TEST(BatchCommand, RefusalsAndFailures) {
        "no system NOSUCH"},
       {"no system named", [](Home&) {}, "", "", 2, "no system named"},
       {"unknown option", [](Home&) {}, "TEST", "--fast", 2, "unknown option --fast"},
+      {"a path for a name", [](Home&) {}, "../TEST", "", 2, "\"../TEST\" is no system name"},
       {"damaged parameters",
        [](Home& h) {
          h.writeParams = false;
