@@ -1,6 +1,8 @@
 #include "history/shipped_data.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 namespace history {
@@ -25,6 +27,20 @@ std::string WithSlash(std::string dir) {
   return dir;
 }
 
+std::string Contents(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The history holds the user's own draws and is never replaced; the other files are the
+// program's own, and a copy from an older build is replaced by the one built now.
+bool NeedsCopy(const char* name, const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  if (!fs::exists(to, ec)) return true;
+  if (std::string(name) == kShippedFiles[0]) return false;
+  return Contents(from) != Contents(to);
+}
+
 bool HasHistory(const std::string& dir) {
   std::error_code ec;
   return fs::is_regular_file(WithSlash(dir) + kShippedFiles[0], ec);
@@ -46,7 +62,7 @@ int InstallShippedData(const std::string& dir, const std::vector<std::string>& s
     std::error_code ec;
     fs::path to = fs::path(WithSlash(dir) + name);
     fs::path from = fs::path(source + name);
-    if (fs::exists(to, ec) || !fs::is_regular_file(from, ec)) continue;
+    if (!fs::is_regular_file(from, ec) || !NeedsCopy(name, from, to)) continue;
     // Copied aside and renamed into place: an interrupted first start leaves no torn file
     // that the next start would take for the history.
     fs::path temp = to;
@@ -80,7 +96,8 @@ int ResolveHomeDirectory(const HomeInputs& in, std::string& home, std::string& m
   if (!in.homeArg.empty()) {
     std::error_code ec;
     if (!fs::is_directory(in.homeArg, ec)) {
-      message = "the home directory " + in.homeArg + " does not exist";
+      message = "the home directory " + in.homeArg +
+                (fs::exists(in.homeArg, ec) ? " is not a directory" : " does not exist");
       return 1;
     }
     home = WithSlash(in.homeArg);

@@ -61,6 +61,10 @@ TEST(HomeDirectory, TheThreeRules) {
   withHome.homeArg = given.path() + "missing";
   EXPECT_NE(history::ResolveHomeDirectory(withHome, home, message), 0);
   EXPECT_NE(message.find("missing"), std::string::npos);
+  testing_support::WriteFileText(given.File("plain"), "");
+  withHome.homeArg = given.File("plain");
+  EXPECT_NE(history::ResolveHomeDirectory(withHome, home, message), 0);
+  EXPECT_NE(message.find("is not a directory"), std::string::npos) << message;
 }
 
 TEST(HomeDirectory, TheUsersHistoryIsNeverReplaced) {
@@ -73,6 +77,11 @@ TEST(HomeDirectory, TheUsersHistoryIsNeverReplaced) {
   ASSERT_EQ(history::ResolveHomeDirectory(in, home, message), 0);
   EXPECT_EQ(testing_support::ReadFileText(home + "History.SD_"), "mine");
   EXPECT_EQ(testing_support::ReadFileText(home + "Help.SD_"), "help");  // what it lacked
+  // The help of an older build is replaced; the history still is not.
+  testing_support::WriteFileText(home + "Help.SD_", "old help");
+  ASSERT_EQ(history::ResolveHomeDirectory(in, home, message), 0);
+  EXPECT_EQ(testing_support::ReadFileText(home + "Help.SD_"), "help");
+  EXPECT_EQ(testing_support::ReadFileText(home + "History.SD_"), "mine");
 
   HomeInputs nowhere{"", current.path(), "", "", {}};
   EXPECT_NE(history::ResolveHomeDirectory(nowhere, home, message), 0);
