@@ -189,6 +189,7 @@ class ChunkRunner {
         // the chunk again up to it.
         chunks::Output part;
         exact_.Prepare(plan_, part);
+        part.keepColumns = false;
         exact_.Evaluate(plan_, chunk, part, static_cast<std::int32_t>(done));
         exact_.Merge(part, Analysis);
         counted_ = chunk.firstColumn + part.columns;
@@ -217,6 +218,7 @@ class ChunkRunner {
     for (const chunks::Chunk& chunk : plan_.chunks) {
       if (!Look()) return false;
       kernel_.Prepare(plan_, o);
+      o.keepColumns = keep_;
       kernel_.Evaluate(plan_, chunk, o, -1);
       if (!TakeOver(chunk, o)) return false;
     }
@@ -248,6 +250,7 @@ class ChunkRunner {
       lock.unlock();
       chunks::Output& o = slots[static_cast<std::size_t>(k % window)];
       kernel_.Prepare(plan_, o);
+      o.keepColumns = keep_;
       kernel_.Evaluate(plan_, plan_.chunks[static_cast<std::size_t>(k)], o, -1);
       lock.lock();
       ready[static_cast<std::size_t>(k % window)].store(true, std::memory_order_release);
@@ -333,6 +336,7 @@ class ChunkRunner {
   const chunks::Kernel& kernel_;
   const chunks::Kernel& exact_;  // one that can stop after a given acceptance
   const bool fast_;
+  const bool keep_ = processing::Run.mode == kModeArchive;
   std::int32_t interval_ = 1;
   std::int32_t shownFast_ = 0;
   std::int32_t counted_ = 0;

@@ -73,10 +73,12 @@ class FastKernel final : public Kernel {
   template <bool kSort>
   static bool Run(const Plan& plan, const Chunk& chunk, Output& o, std::int32_t stop) {
     Column* out = o.out.data();
+    const bool keep = o.keepColumns;
     std::int32_t* perNumber = o.numberAccepted;
     std::int32_t n = 0;
     ForEachColumn<kSort>(plan, chunk, [&](const Column& c) {
-      out[n++] = c;
+      if (keep) out[n] = c;
+      ++n;
       for (int k = 0; k < 6; ++k) ++perNumber[c.n[k]];
       return n != stop;
     });
@@ -128,11 +130,13 @@ class GenericKernel final : public Kernel {
   static bool Run(ColumnEvaluator& ev, const Plan& plan, const Chunk& chunk, Output& o,
                   std::int32_t stop) {
     Column* out = o.out.data();
+    const bool keep = o.keepColumns;
     std::int32_t n = 0, accepted = 0, last = 0;
     ForEachColumn<kSort>(plan, chunk, [&](const Column& c) {
       ++n;
       if (EvaluateColumn(ev, c.n) != kColumnAccepted) return true;
-      out[accepted++] = c;
+      if (keep) out[accepted] = c;
+      ++accepted;
       last = n;
       return accepted != stop;
     });

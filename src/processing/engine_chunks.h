@@ -48,6 +48,7 @@ struct Output {
   std::int32_t accepted = 0;         // = the columns in out
   std::int32_t lastAccepted = 0;     // Counted (run-wide, from 1) of the last acceptance; 0: none
   std::vector<Column> out;           // room for the largest chunk and one spare column
+  bool keepColumns = true;           // false: only counted (a run with display)
   std::vector<std::int32_t> counts;  // the kernel's own counters
   std::unique_ptr<AnalysisRecord> record;  // the generic kernel counts here
   std::int32_t numberAccepted[50];         // [n], n = 1..49

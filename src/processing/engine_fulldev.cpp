@@ -269,6 +269,7 @@ bool FullDevelopmentKernel::Evaluate(const Plan& plan, const Chunk& chunk, Outpu
   std::int32_t lastAccepted = 0;
 
   const std::uint8_t* allow = allow_.data();
+  const bool keep = o.keepColumns;
   int shareRow[64], shareCount[64];  // a whole pass: counts of its few-row conditions
   const std::uint8_t* ref = reference_;
   std::int32_t cutIn[4] = {};  // columns cut in each stretch in this pass
@@ -490,7 +491,7 @@ bool FullDevelopmentKernel::Evaluate(const Plan& plan, const Chunk& chunk, Outpu
             if (act & Bit(cond::Neighbour1)) ++reach[kRowOffset[cond::Neighbour1] + neighbour - n1];
             if (accept) {
               const std::uint64_t word = prefix | static_cast<std::uint64_t>(n1);
-              std::memcpy(outBytes + accepted * sizeof(Column), &word, sizeof word);
+              if (keep) std::memcpy(outBytes + accepted * sizeof(Column), &word, sizeof word);
               ++accepted;
               ++numAcc[n1];
             } else {
@@ -554,7 +555,7 @@ bool FullDevelopmentKernel::Evaluate(const Plan& plan, const Chunk& chunk, Outpu
             if (limit != kEnd) goto rejected;  // cut at the outer condition
             {
               const std::uint64_t word = prefix | static_cast<std::uint64_t>(n1);
-              std::memcpy(outBytes + accepted * sizeof(Column), &word, sizeof word);
+              if (keep) std::memcpy(outBytes + accepted * sizeof(Column), &word, sizeof word);
             }
             ++accepted;
             ++acceptedHere;
