@@ -327,6 +327,22 @@ TEST_F(EngineChunksTest, AFailedAppendEndsTheRunAtThatColumn) {
   }
 }
 
+// A run with archiving leaves only its own columns, whatever the file held before.
+TEST_F(EngineChunksTest, ARunReplacesTheFileOfAnEarlierRun) {
+  RandomSystem(51, kFullDevelopment, 14, 0.3, 0.9);
+  const Outcome want = Reference();
+  ASSERT_GT(want.columns.size(), 10u);
+  for (std::size_t before : {std::size_t{0}, std::size_t{5}, std::size_t{6 * 5000}}) {
+    if (before > 0) testing_support::WriteFileText(SgPath(), std::string(before, '\x2a'));
+    PrepareRun(kModeArchive);
+    processing::Run.threads = 2;
+    RunNormal(10, 5);
+    EXPECT_FALSE(processing::Run.abandoned);
+    EXPECT_TRUE(ReadColumns() == want.columns) << before << " bytes before";
+    EXPECT_EQ(testing_support::ReadFileText(SgPath()).size(), 6 * want.columns.size());
+  }
+}
+
 // The block append is the single append repeated: the same file, the same writer state,
 // including around the full buffer and near a full disk.
 TEST_F(EngineChunksTest, AppendingABlockIsAppendingEachColumn) {
