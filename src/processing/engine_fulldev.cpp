@@ -13,8 +13,13 @@
 // is a pass or a cut follows from the flag, and is settled when the counts are merged. The
 // count of a value that is not allowed starts at INT32_MIN, so the increment itself tells a
 // cut (the count goes negative) without a look at the flag.
+//
+// A pass of loop 5 in which no condition can cut (every row its columns can reach is
+// allowed; checked from the ranges of the rows) is counted as a whole: the conditions whose
+// row moves with N1 column by column, the others, which have two or a few rows in the pass,
+// from how many of L[1..e] fall in a set or group (tables built once per run).
+#include <algorithm>
 #include <array>
-#include <bit>
 #include <climits>
 #include <cstring>
 
