@@ -68,6 +68,11 @@ constexpr int CubeStep(int k) {
 
 constexpr int kEnd = kChainAccept;  // 54: past the last condition
 
+// Pairs of t numbers.
+constexpr std::int32_t Pairs(int t) {
+  return t * (t - 1) / 2;
+}
+
 // Every condition has its rows at a fixed place of the compact arrays, active or not, so
 // that the innermost loop addresses them as constants.
 constexpr std::array<std::int32_t, kConditionCount + 2> MakeRowOffsets() {
@@ -98,6 +103,16 @@ constexpr int StretchOf(int c) {
 constexpr int OuterStretch(int c) {  // of an outer condition: the stretches before it
   return c <= cond::BasePos6 ? 1 : c <= cond::Dist56 ? 2 : c == cond::SumBottom3 ? 3 : 4;
 }
+
+// What loops 1 to 4 carry into a pass of loop 4 (N3 = L[i4] and the three above it fixed).
+struct Loop4 {
+  int i4, n3, n4, n5, n6;
+  int sum, alternation, pairs, run;
+  std::uint32_t members;
+  const int* range;               // [j]: run mask bits 2..4 of range partition j
+  const int* cube;                // [j]: sum of cubes of the group sizes of N3..N6
+  const std::uint8_t (*cnt)[50];  // [j][group]: members of N3..N6
+};
 
 class FullDevelopmentKernel final : public Kernel {
  public:
@@ -197,6 +212,7 @@ class FullDevelopmentKernel final : public Kernel {
         }
       anyCounted_ = anyCounted_ || (active_ & Bit(c));
     }
+    BuildPairTables(list, t);
   }
 
   void Prepare(const Plan& plan, Output& o) const override {
@@ -223,6 +239,27 @@ class FullDevelopmentKernel final : public Kernel {
                 std::int32_t stopAfterAccepted) const override;
 
  private:
+  void BuildPairTables(const DevelopedList& list, const ValueTables& t);
+  // The rows a pass of loop 4 gives condition c from a table by N1 or N2, its sum or gap:
+  // row = sign · value + shift for the values lo..hi. into == nullptr: answers whether all
+  // those rows are allowed; otherwise adds w times the table.
+  bool Spread(int c, const std::int32_t* table, int lo, int hi, int sign, int shift,
+              std::int32_t* into, std::int32_t w) const {
+    if (!(active_ & Bit(c))) return true;
+    const int q = kRowOffset[c] + shift;
+    if (into == nullptr) {
+      const int a = std::min(sign * lo, sign * hi), b = std::max(sign * lo, sign * hi);
+      return bad_[static_cast<std::size_t>(q + b + 1)] == bad_[static_cast<std::size_t>(q + a)];
+    }
+    for (int v = lo; v <= hi; ++v) into[q + sign * v] += w * table[v];
+    return true;
+  }
+  // The conditions whose rows over a pass of loop 4 follow from i4 alone (N3 = L[i4], the
+  // reference draw fixed): looked at once per run, counted once per chunk.
+  bool ByIndex(int i4, std::int32_t* into, std::int32_t w) const;
+  // The rest of a pass of loop 4 in which no column is cut.
+  bool Pass4(const Loop4& s, std::int32_t* into) const;
+
   std::uint64_t active_ = 0;                // bit c: condition c is in the chain
   std::uint64_t inner_ = 0;                 // active and involving N1
   std::vector<std::uint8_t> allow_;         // [off + row]
@@ -259,7 +296,213 @@ class FullDevelopmentKernel final : public Kernel {
   // sizes have the sum of cubes cube.
   std::uint8_t cubeRow_[5][126][6]{};
   bool anyRange_ = false, anyCounted_ = false;
+
+  // A pass of loop 4 with i4: its pairs (N2, N1) = (L[i5], L[i6]), i6 < i5 < i4, counted by
+  // N1, N2, N2 − N1 and N1 + N2 (the values between lo and hi), by the parities of N1 and
+  // N2, as pairs adding up to 50, by whether N2 = N1 + 1 and N3 = N2 + 1, and by whether
+  // N1, N2 and N2, N3 share a group of range partition j.
+  struct Spreads {
+    std::int32_t table[50][100];
+    int lo[50], hi[50];
+  };
+  Spreads byN1_{}, byN2_{}, byGap_{}, bySum_{};
+  std::int32_t parity_[50][2][2]{};
+  std::int32_t fifty_[50]{};
+  std::int32_t runs_[50][2][2]{};
+  std::int32_t rangePairs_[7][50][2][2]{};
+  // Counted partition j, its groups renumbered 0..groups − 1: pairs by the groups of N2 and
+  // N1 ([i4][a][b]), by the group of N2 and of N1 ([i4][a]), and pairs in one group.
+  std::uint8_t dense_[5][50]{};
+  int groupCount_[5]{};
+  std::vector<std::int32_t> groupPairs_[5], groupOfN2_[5], groupOfN1_[5];
+  std::int32_t sameGroup_[5][50]{};
+  bool byIndexAllowed_[50]{};  // ByIndex(i4) finds every row allowed
+  // N1 | N2 << 8 of every pair in the order of the loops, from i5 = the last place down; the
+  // pairs of a pass of loop 4 with i4 are its last Pairs(i4 − 1).
+  std::vector<std::uint16_t> pairOrder_;
+  std::uint8_t list_[50]{};  // L
 };
+
+void FullDevelopmentKernel::BuildPairTables(const DevelopedList& list, const ValueTables& t) {
+  const std::uint8_t* L = list.L;
+  const int size = std::min(list.N, 49);
+  std::memcpy(list_, L, sizeof list_);
+  for (int j = 0; j < 5; ++j) {
+    const std::uint8_t* g = t.groups[kCountedConds[j] - cond::Sixteens];
+    bool seen[50] = {};
+    for (int e = 1; e <= size; ++e)
+      if (!seen[g[L[e]]]) {
+        seen[g[L[e]]] = true;
+        dense_[j][g[L[e]]] = static_cast<std::uint8_t>(groupCount_[j]++);
+      }
+    if (!(active_ & Bit(kCountedConds[j]))) continue;
+    const std::size_t G = static_cast<std::size_t>(groupCount_[j]);
+    groupPairs_[j].assign(50 * G * G, 0);
+    groupOfN2_[j].assign(50 * G, 0);
+    groupOfN1_[j].assign(50 * G, 0);
+  }
+  for (int i4 = 3; i4 <= size; ++i4) {
+    const int n3 = L[i4];
+    for (int i5 = 2; i5 < i4; ++i5)
+      for (int i6 = 1; i6 < i5; ++i6) {
+        const int n2 = L[i5], n1 = L[i6];
+        ++byN1_.table[i4][n1];
+        ++byN2_.table[i4][n2];
+        ++byGap_.table[i4][n2 - n1];
+        ++bySum_.table[i4][n1 + n2];
+        ++parity_[i4][n1 & 1][n2 & 1];
+        fifty_[i4] += n1 + n2 == 50;
+        ++runs_[i4][n2 == n1 + 1][n3 == n2 + 1];
+        for (int j = 0; j < 7; ++j) {
+          const std::uint8_t* g = rangeGroup_[j];
+          ++rangePairs_[j][i4][g[n1] == g[n2]][g[n2] == g[n3]];
+        }
+        for (int j = 0; j < 5; ++j) {
+          if (groupPairs_[j].empty()) continue;
+          const std::size_t G = static_cast<std::size_t>(groupCount_[j]);
+          const std::size_t a = dense_[j][countedGroup_[j][n2]],
+                            b = dense_[j][countedGroup_[j][n1]];
+          ++groupPairs_[j][(static_cast<std::size_t>(i4) * G + a) * G + b];
+          ++groupOfN2_[j][static_cast<std::size_t>(i4) * G + a];
+          ++groupOfN1_[j][static_cast<std::size_t>(i4) * G + b];
+          sameGroup_[j][i4] += a == b;
+        }
+      }
+    for (Spreads* sp : {&byN1_, &byN2_, &byGap_, &bySum_}) {
+      int lo = 100, hi = -1;
+      for (int v = 0; v < 100; ++v)
+        if (sp->table[i4][v] != 0) {
+          lo = std::min(lo, v);
+          hi = v;
+        }
+      sp->lo[i4] = lo;
+      sp->hi[i4] = hi;
+    }
+    byIndexAllowed_[i4] = ByIndex(i4, nullptr, 0);
+  }
+  for (int i5 = size; i5 >= 2; --i5)
+    for (int i6 = i5 - 1; i6 >= 1; --i6)
+      pairOrder_.push_back(static_cast<std::uint16_t>(L[i6] | L[i5] << 8));
+}
+
+bool FullDevelopmentKernel::ByIndex(int i4, std::int32_t* into, std::int32_t w) const {
+  const int n3 = list_[i4];
+  auto by = [&](const Spreads& sp, int c, int sign, int shift) {
+    return Spread(c, sp.table[i4], sp.lo[i4], sp.hi[i4], sign, shift, into, w);
+  };
+  return by(byN1_, cond::BasePos1, 1, -1) && by(byGap_, cond::Dist12, 1, -1) &&
+         by(byN1_, cond::Dist13, -1, n3 - 2) &&
+         by(byN1_, cond::Neighbour1, -1, reference_[0] + 43) &&
+         by(bySum_, cond::SumTop3, 1, n3 - 6) && by(byN2_, cond::BasePos2, 1, -2) &&
+         by(byN2_, cond::Dist23, -1, n3 - 1) && by(byN2_, cond::Neighbour2, -1, reference_[1] + 43);
+}
+
+bool FullDevelopmentKernel::Pass4(const Loop4& s, std::int32_t* into) const {
+  const int i4 = s.i4, t = i4 - 1;
+  const std::int32_t total = Pairs(t);
+  auto by = [&](const Spreads& sp, int c, int sign, int shift) {
+    return Spread(c, sp.table[i4], sp.lo[i4], sp.hi[i4], sign, shift, into, 1);
+  };
+  if (!by(byN1_, cond::Dist14, -1, s.n4 - 3) || !by(byN1_, cond::Dist15, -1, s.n5 - 4) ||
+      !by(byN1_, cond::Dist16, -1, s.n6 - 5) || !by(bySum_, cond::SumColumn, 1, s.sum - 21) ||
+      !by(byN2_, cond::Dist24, -1, s.n4 - 2) || !by(byN2_, cond::Dist25, -1, s.n5 - 3) ||
+      !by(byN2_, cond::Dist26, -1, s.n6 - 4))
+    return false;
+  // k of the pass's columns on `row` of c (active). A row no column has may be no row of c
+  // at all (a combination the pass's numbers cannot make) and is never looked at.
+  auto one = [&](int c, int row, std::int32_t k) {
+    if (k == 0) return true;
+    const int q = kRowOffset[c] + row;
+    if (into == nullptr) return allow_[static_cast<std::size_t>(q)] != 0;
+    into[q] += k;
+    return true;
+  };
+  for (int k = 0; k < 7; ++k) {
+    const int c = kCountConds[k];
+    if (!(active_ & Bit(c))) continue;
+    const int b = static_cast<int>((s.members >> (4 * kCountNibbles[k])) & 15);
+    const int m = countPrefix_[k][t];
+    if (!one(c, b, Pairs(t - m)) || !one(c, b + 1, m * (t - m)) || !one(c, b + 2, Pairs(m)))
+      return false;
+  }
+  for (int p1 = 0; p1 < 2; ++p1)
+    for (int p2 = 0; p2 < 2; ++p2) {
+      const std::int32_t k = parity_[i4][p1][p2];
+      if ((active_ & Bit(cond::OddEvenAlternation)) &&
+          !one(cond::OddEvenAlternation, s.alternation + (p2 ^ (s.n3 & 1)) + (p1 ^ p2), k))
+        return false;
+      if ((active_ & Bit(cond::SymmetricOdd)) &&
+          !one(cond::SymmetricOdd, (p1 & s.n6 & 1) + (p2 & s.n5 & 1) + (s.n3 & s.n4 & 1), k))
+        return false;
+    }
+  if (active_ & Bit(cond::Symmetric50)) {
+    // Places below i4 whose number has its partner among N3..N6: a pair has one for each;
+    // a pair adding up to 50 has none.
+    int x = 0;
+    for (int n : {s.n3, s.n4, s.n5, s.n6}) {
+      const int at = index_[50 - n];
+      x += at != 0 && at < i4;
+    }
+    const std::int32_t z = fifty_[i4];
+    if (!one(cond::Symmetric50, s.pairs, Pairs(t - x) - z) ||
+        !one(cond::Symmetric50, s.pairs + 1, x * (t - x) + z) ||
+        !one(cond::Symmetric50, s.pairs + 2, Pairs(x)))
+      return false;
+  }
+  for (int b0 = 0; b0 < 2; ++b0)
+    for (int b1 = 0; b1 < 2; ++b1) {
+      const int bits = b1 << 1 | b0;
+      if ((active_ & Bit(cond::Consecutive)) &&
+          !one(cond::Consecutive, consecutiveRow_[s.run | bits], runs_[i4][b0][b1]))
+        return false;
+      for (int j = 0; j < 7; ++j)
+        if ((active_ & Bit(kRangeConds[j])) &&
+            !one(kRangeConds[j], runRow_[j][s.range[j] | bits], rangePairs_[j][i4][b0][b1]))
+          return false;
+    }
+  for (int j = 0; j < 5; ++j) {
+    const int c = kCountedConds[j];
+    if (!(active_ & Bit(c))) continue;
+    // The groups N3..N6 meet, each once; k2 of N3..N6 in the group of N2 and k1 of N2..N6
+    // in the group of N1 give the row.
+    const std::uint8_t* g = countedGroup_[j];
+    const std::uint8_t* cnt = s.cnt[j];
+    int raw[4], groups = 0;
+    for (int n : {s.n3, s.n4, s.n5, s.n6}) {
+      bool seen = false;
+      for (int a = 0; a < groups; ++a) seen = seen || raw[a] == g[n];
+      if (!seen) raw[groups++] = g[n];
+    }
+    const std::size_t G = static_cast<std::size_t>(groupCount_[j]);
+    const std::int32_t* pairs = groupPairs_[j].data() + static_cast<std::size_t>(i4) * G * G;
+    const std::int32_t* ofN2 = groupOfN2_[j].data() + static_cast<std::size_t>(i4) * G;
+    const std::int32_t* ofN1 = groupOfN1_[j].data() + static_cast<std::size_t>(i4) * G;
+    auto row = [&](int k2, int k1) { return cubeRow_[j][s.cube[j] + CubeStep(k2)][k1]; };
+    std::int32_t rest = total, same = sameGroup_[j][i4];
+    std::int32_t n1Only[4];
+    for (int b = 0; b < groups; ++b) n1Only[b] = ofN1[dense_[j][raw[b]]];
+    for (int a = 0; a < groups; ++a) {
+      const std::size_t da = dense_[j][raw[a]];
+      std::int32_t n2Only = ofN2[da];
+      rest -= n2Only;
+      for (int b = 0; b < groups; ++b) {
+        const std::int32_t k = pairs[da * G + dense_[j][raw[b]]];
+        n2Only -= k;
+        n1Only[b] -= k;
+        if (a == b) same -= k;
+        if (!one(c, row(cnt[raw[a]], cnt[raw[b]] + (a == b)), k)) return false;
+      }
+      if (!one(c, row(cnt[raw[a]], 0), n2Only)) return false;
+    }
+    for (int b = 0; b < groups; ++b) {
+      rest -= n1Only[b];
+      if (!one(c, row(0, cnt[raw[b]]), n1Only[b])) return false;
+    }
+    rest -= same;
+    if (!one(c, row(0, 1), same) || !one(c, row(0, 0), rest)) return false;
+  }
+  return true;
+}
 
 bool FullDevelopmentKernel::Evaluate(const Plan& plan, const Chunk& chunk, Output& o,
                                      std::int32_t stopAfterAccepted) const {
@@ -282,6 +525,7 @@ bool FullDevelopmentKernel::Evaluate(const Plan& plan, const Chunk& chunk, Outpu
   // passes of loops 4 and 3 in which no outer condition cut; added when the loop moves on.
   std::int32_t alive4[5] = {}, alive3[5] = {};
   std::int32_t accepted4 = 0, rejected4 = 0, accepted3 = 0, rejected3 = 0;
+  std::int32_t wholeAt[50] = {};  // [i4]: passes of loop 4 counted as a whole
   int outerRow[kConditionCount + 1] = {};
   auto addOuter = [&](const OuterList& list, const std::int32_t* alive) {
     for (int w = 0; w < list.length; ++w)
@@ -364,156 +608,183 @@ bool FullDevelopmentKernel::Evaluate(const Plan& plan, const Chunk& chunk, Outpu
       if (anyCounted_)
         for (int j = 0; j < 5; ++j) cube4[j] = cube3[j] + CubeStep(cnt[j][countedGroup_[j][n3]]++);
 
-      for (int i5 = i4 - 1; i5 >= 2; --i5) {
-        const int n2 = L[i5];
-        int limit = limit4;
-        outer(cond::BasePos2, n2 - 2, limit);
-        outer(cond::Dist23, n3 - n2 - 1, limit);
-        outer(cond::Dist24, n4 - n2 - 2, limit);
-        outer(cond::Dist25, n5 - n2 - 3, limit);
-        outer(cond::Dist26, n6 - n2 - 4, limit);
-        outer(cond::Neighbour2, ref[1] - n2 + 43, limit);
-        // What N1 is added to.
-        const int d2 = n2 - 1, d3 = n3 - 2, d4 = n4 - 3, d5 = n5 - 4, d6 = n6 - 5;
-        const int top = n2 + n3 - 6;
-        const int sum = sum4 + n2 - 21;
-        const int neighbour = ref[0] + 43;
-        const std::uint32_t members = members4 + members_[n2];
-        const int pairs = pairs4 + static_cast<int>((partners4 >> n2) & 1);
-        const std::uint64_t partners = partners4 | (std::uint64_t{1} << (50 - n2));
-        const int alternation = alternation4 + ((n2 ^ n3) & 1);
-        const int symmetric = (n2 & n5 & 1) + (n3 & n4 & 1);
-        const int n6odd = n6 & 1;
-        const int run = run4 | (n3 == n2 + 1) << 1;
-        const std::uint8_t* consecutive = consecutiveRow_ + run;
-        if (anyRange_)
-          for (int j = 0; j < 7; ++j) {
-            const std::uint8_t* g = rangeGroup_[j];
-            range5[j] = range4[j] | (g[n2] == g[n3]) << 1;
-            same[j] = same_[j][n2];
-            rangeRow[j] = runRow_[j] + range5[j];
+      // A pass of loop 4 in which no column can be cut is counted as a whole, from the
+      // tables of the pairs (N2, N1) below N3; its columns are written from the list of
+      // those pairs.
+      const Loop4 state{i4,     n3,   n4,       n5,     n6,    sum4, alternation4,
+                        pairs4, run4, members4, range4, cube4, cnt};
+      if (limit4 == kEnd && byIndexAllowed_[i4] && Pass4(state, nullptr)) {
+        Pass4(state, reach);
+        ++wholeAt[i4];
+        const std::int32_t columns = Pairs(i4 - 1);
+        if (keep) {
+          const std::uint16_t* pair = pairOrder_.data() + pairOrder_.size() - columns;
+          const std::uint64_t prefix4 =
+              static_cast<std::uint64_t>(n3) << 16 | static_cast<std::uint64_t>(n4) << 24 |
+              static_cast<std::uint64_t>(n5) << 32 | static_cast<std::uint64_t>(n6) << 40;
+          unsigned char* at = outBytes + accepted * sizeof(Column);
+          for (std::int32_t k = 0; k < columns; ++k) {
+            const std::uint64_t word = prefix4 | pair[k];
+            std::memcpy(at + k * sizeof(Column), &word, sizeof word);
           }
-        if (anyCounted_)
-          for (int j = 0; j < 5; ++j) {
-            cube5[j] = cube4[j] + CubeStep(cnt[j][countedGroup_[j][n2]]++);
-            countedRow[j] = cubeRow_[j][cube5[j]];
-          }
-        const std::uint64_t prefix =
-            static_cast<std::uint64_t>(n2) << 8 | static_cast<std::uint64_t>(n3) << 16 |
-            static_cast<std::uint64_t>(n4) << 24 | static_cast<std::uint64_t>(n5) << 32 |
-            static_cast<std::uint64_t>(n6) << 40;
-        const std::uint64_t act = inner_ & (Bit(limit) - 1);
-        const std::int32_t batch = i5 - 1;
-        std::int32_t acceptedHere = 0;
+        }
+        accepted += static_cast<std::size_t>(columns);
+        pos += columns;
+        lastAccepted = pos;
+        accepted4 += columns;
+        for (int k = 1; k < 5; ++k) alive4[k] += columns;
+      } else
+        for (int i5 = i4 - 1; i5 >= 2; --i5) {
+          const int n2 = L[i5];
+          int limit = limit4;
+          outer(cond::BasePos2, n2 - 2, limit);
+          outer(cond::Dist23, n3 - n2 - 1, limit);
+          outer(cond::Dist24, n4 - n2 - 2, limit);
+          outer(cond::Dist25, n5 - n2 - 3, limit);
+          outer(cond::Dist26, n6 - n2 - 4, limit);
+          outer(cond::Neighbour2, ref[1] - n2 + 43, limit);
+          // What N1 is added to.
+          const int d2 = n2 - 1, d3 = n3 - 2, d4 = n4 - 3, d5 = n5 - 4, d6 = n6 - 5;
+          const int top = n2 + n3 - 6;
+          const int sum = sum4 + n2 - 21;
+          const int neighbour = ref[0] + 43;
+          const std::uint32_t members = members4 + members_[n2];
+          const int pairs = pairs4 + static_cast<int>((partners4 >> n2) & 1);
+          const std::uint64_t partners = partners4 | (std::uint64_t{1} << (50 - n2));
+          const int alternation = alternation4 + ((n2 ^ n3) & 1);
+          const int symmetric = (n2 & n5 & 1) + (n3 & n4 & 1);
+          const int n6odd = n6 & 1;
+          const int run = run4 | (n3 == n2 + 1) << 1;
+          const std::uint8_t* consecutive = consecutiveRow_ + run;
+          if (anyRange_)
+            for (int j = 0; j < 7; ++j) {
+              const std::uint8_t* g = rangeGroup_[j];
+              range5[j] = range4[j] | (g[n2] == g[n3]) << 1;
+              same[j] = same_[j][n2];
+              rangeRow[j] = runRow_[j] + range5[j];
+            }
+          if (anyCounted_)
+            for (int j = 0; j < 5; ++j) {
+              cube5[j] = cube4[j] + CubeStep(cnt[j][countedGroup_[j][n2]]++);
+              countedRow[j] = cubeRow_[j][cube5[j]];
+            }
+          const std::uint64_t prefix =
+              static_cast<std::uint64_t>(n2) << 8 | static_cast<std::uint64_t>(n3) << 16 |
+              static_cast<std::uint64_t>(n4) << 24 | static_cast<std::uint64_t>(n5) << 32 |
+              static_cast<std::uint64_t>(n6) << 40;
+          const std::uint64_t act = inner_ & (Bit(limit) - 1);
+          const std::int32_t batch = i5 - 1;
+          std::int32_t acceptedHere = 0;
 
-        // When no condition of the chain can cut a column of this pass, only the conditions
-        // whose row moves with N1 are counted column by column; the others have two (or a
-        // few) rows in the pass and take the number of columns on each from a population
-        // count of the pass's N1.
-        int shares = 0;
-        const bool whole = [&] {
-          const int low = L[1], high = L[batch];
-          auto rows = [&](int c, int from, int to) {  // rows from..to all allowed
-            const int q = kRowOffset[c];
-            return !(act & Bit(c)) || bad_[q + to + 1] == bad_[q + from];
-          };
-          if (!rows(cond::BasePos1, low - 1, high - 1) ||
-              !rows(cond::Dist12, d2 - high, d2 - low) ||
-              !rows(cond::Dist13, d3 - high, d3 - low) ||
-              !rows(cond::Dist14, d4 - high, d4 - low) ||
-              !rows(cond::Dist15, d5 - high, d5 - low) ||
-              !rows(cond::Dist16, d6 - high, d6 - low) ||
-              !rows(cond::SumTop3, top + low, top + high) ||
-              !rows(cond::SumColumn, sum + low, sum + high) ||
-              !rows(cond::Neighbour1, neighbour - high, neighbour - low))
-            return false;
-          // k of the pass's columns on `row` (rows that no column has are never looked at).
-          auto share = [&](int c, int row, int k) {
-            if (k == 0) return true;
-            const int q = kRowOffset[c] + row;
-            if (!allow[q]) return false;
-            shareRow[shares] = q;
-            shareCount[shares++] = k;
-            return true;
-          };
-          // k of the pass's columns on the second row, the others on the first.
-          auto two = [&](int c, int first, int second, int k) {
-            return !(act & Bit(c)) || (share(c, first, batch - k) && share(c, second, k));
-          };
-          for (int k = 0; k < 7; ++k) {
-            const int b = static_cast<int>((members >> (4 * kCountNibbles[k])) & 15);
-            if (!two(kCountConds[k], b, b + 1, countPrefix_[k][batch])) return false;
-          }
-          const int odd = oddPrefix_[batch];
-          auto partnerBelow = [&](int n) {
-            const int at = index_[50 - n];
-            return at != 0 && at <= batch ? 1 : 0;
-          };
-          const int partnersBelow = partnerBelow(n2) + partnerBelow(n3) + partnerBelow(n4) +
-                                    partnerBelow(n5) + partnerBelow(n6);
-          if (!two(cond::OddEvenAlternation, alternation, alternation + 1,
-                   (n2 & 1) ? batch - odd : odd) ||
-              !two(cond::SymmetricOdd, symmetric, symmetric + 1, n6odd ? odd : 0) ||
-              !two(cond::Symmetric50, pairs, pairs + 1, partnersBelow) ||
-              !two(cond::Consecutive, consecutive[0], consecutive[1], L[batch] == n2 - 1 ? 1 : 0))
-            return false;
-          for (int j = 0; j < 7; ++j)
-            if (!two(kRangeConds[j], rangeRow[j][0], rangeRow[j][1],
-                     rangePrefix_[j][rangeGroup_[j][n2]][batch]))
+          // When no condition of the chain can cut a column of this pass, only the conditions
+          // whose row moves with N1 are counted column by column; the others have two (or a
+          // few) rows in the pass and take the number of columns on each from a population
+          // count of the pass's N1.
+          int shares = 0;
+          const bool whole = [&] {
+            const int low = L[1], high = L[batch];
+            auto rows = [&](int c, int from, int to) {  // rows from..to all allowed
+              const int q = kRowOffset[c];
+              return !(act & Bit(c)) || bad_[q + to + 1] == bad_[q + from];
+            };
+            if (!rows(cond::BasePos1, low - 1, high - 1) ||
+                !rows(cond::Dist12, d2 - high, d2 - low) ||
+                !rows(cond::Dist13, d3 - high, d3 - low) ||
+                !rows(cond::Dist14, d4 - high, d4 - low) ||
+                !rows(cond::Dist15, d5 - high, d5 - low) ||
+                !rows(cond::Dist16, d6 - high, d6 - low) ||
+                !rows(cond::SumTop3, top + low, top + high) ||
+                !rows(cond::SumColumn, sum + low, sum + high) ||
+                !rows(cond::Neighbour1, neighbour - high, neighbour - low))
               return false;
-          for (int j = 0; j < 5; ++j) {
-            const int c = kCountedConds[j];
-            if (!(act & Bit(c))) continue;
-            // Each group that N2..N6 meet, once; an N1 outside them starts a group.
-            const std::uint8_t* g = countedGroup_[j];
-            const int groups[5] = {g[n2], g[n3], g[n4], g[n5], g[n6]};
-            int rest = batch;
-            for (int a = 0; a < 5; ++a) {
-              bool seen = false;
-              for (int b = 0; b < a; ++b) seen = seen || groups[b] == groups[a];
-              if (seen) continue;
-              const int k = countedPrefix_[j][groups[a]][batch];
-              rest -= k;
-              if (!share(c, countedRow[j][cnt[j][groups[a]]], k)) return false;
+            // k of the pass's columns on `row` (rows that no column has are never looked at).
+            auto share = [&](int c, int row, int k) {
+              if (k == 0) return true;
+              const int q = kRowOffset[c] + row;
+              if (!allow[q]) return false;
+              shareRow[shares] = q;
+              shareCount[shares++] = k;
+              return true;
+            };
+            // k of the pass's columns on the second row, the others on the first.
+            auto two = [&](int c, int first, int second, int k) {
+              return !(act & Bit(c)) || (share(c, first, batch - k) && share(c, second, k));
+            };
+            for (int k = 0; k < 7; ++k) {
+              const int b = static_cast<int>((members >> (4 * kCountNibbles[k])) & 15);
+              if (!two(kCountConds[k], b, b + 1, countPrefix_[k][batch])) return false;
             }
-            if (!share(c, countedRow[j][0], rest)) return false;
-          }
-          return true;
-        }();
+            const int odd = oddPrefix_[batch];
+            auto partnerBelow = [&](int n) {
+              const int at = index_[50 - n];
+              return at != 0 && at <= batch ? 1 : 0;
+            };
+            const int partnersBelow = partnerBelow(n2) + partnerBelow(n3) + partnerBelow(n4) +
+                                      partnerBelow(n5) + partnerBelow(n6);
+            if (!two(cond::OddEvenAlternation, alternation, alternation + 1,
+                     (n2 & 1) ? batch - odd : odd) ||
+                !two(cond::SymmetricOdd, symmetric, symmetric + 1, n6odd ? odd : 0) ||
+                !two(cond::Symmetric50, pairs, pairs + 1, partnersBelow) ||
+                !two(cond::Consecutive, consecutive[0], consecutive[1], L[batch] == n2 - 1 ? 1 : 0))
+              return false;
+            for (int j = 0; j < 7; ++j)
+              if (!two(kRangeConds[j], rangeRow[j][0], rangeRow[j][1],
+                       rangePrefix_[j][rangeGroup_[j][n2]][batch]))
+                return false;
+            for (int j = 0; j < 5; ++j) {
+              const int c = kCountedConds[j];
+              if (!(act & Bit(c))) continue;
+              // Each group that N2..N6 meet, once; an N1 outside them starts a group.
+              const std::uint8_t* g = countedGroup_[j];
+              const int groups[5] = {g[n2], g[n3], g[n4], g[n5], g[n6]};
+              int rest = batch;
+              for (int a = 0; a < 5; ++a) {
+                bool seen = false;
+                for (int b = 0; b < a; ++b) seen = seen || groups[b] == groups[a];
+                if (seen) continue;
+                const int k = countedPrefix_[j][groups[a]][batch];
+                rest -= k;
+                if (!share(c, countedRow[j][cnt[j][groups[a]]], k)) return false;
+              }
+              if (!share(c, countedRow[j][0], rest)) return false;
+            }
+            return true;
+          }();
 
-        if (whole) {
-          const bool accept = limit == kEnd;
-          for (int i6 = batch; i6 >= 1; --i6) {
-            const int n1 = L[i6];
-            if (act & Bit(cond::BasePos1)) ++reach[kRowOffset[cond::BasePos1] + n1 - 1];
-            if (act & Bit(cond::Dist12)) ++reach[kRowOffset[cond::Dist12] + d2 - n1];
-            if (act & Bit(cond::Dist13)) ++reach[kRowOffset[cond::Dist13] + d3 - n1];
-            if (act & Bit(cond::Dist14)) ++reach[kRowOffset[cond::Dist14] + d4 - n1];
-            if (act & Bit(cond::Dist15)) ++reach[kRowOffset[cond::Dist15] + d5 - n1];
-            if (act & Bit(cond::Dist16)) ++reach[kRowOffset[cond::Dist16] + d6 - n1];
-            if (act & Bit(cond::SumTop3)) ++reach[kRowOffset[cond::SumTop3] + top + n1];
-            if (act & Bit(cond::SumColumn)) ++reach[kRowOffset[cond::SumColumn] + sum + n1];
-            if (act & Bit(cond::Neighbour1)) ++reach[kRowOffset[cond::Neighbour1] + neighbour - n1];
-            if (accept) {
-              const std::uint64_t word = prefix | static_cast<std::uint64_t>(n1);
-              if (keep) std::memcpy(outBytes + accepted * sizeof(Column), &word, sizeof word);
-              ++accepted;
-              ++numAcc[n1];
-            } else {
-              ++numRej[n1];
+          if (whole) {
+            const bool accept = limit == kEnd;
+            for (int i6 = batch; i6 >= 1; --i6) {
+              const int n1 = L[i6];
+              if (act & Bit(cond::BasePos1)) ++reach[kRowOffset[cond::BasePos1] + n1 - 1];
+              if (act & Bit(cond::Dist12)) ++reach[kRowOffset[cond::Dist12] + d2 - n1];
+              if (act & Bit(cond::Dist13)) ++reach[kRowOffset[cond::Dist13] + d3 - n1];
+              if (act & Bit(cond::Dist14)) ++reach[kRowOffset[cond::Dist14] + d4 - n1];
+              if (act & Bit(cond::Dist15)) ++reach[kRowOffset[cond::Dist15] + d5 - n1];
+              if (act & Bit(cond::Dist16)) ++reach[kRowOffset[cond::Dist16] + d6 - n1];
+              if (act & Bit(cond::SumTop3)) ++reach[kRowOffset[cond::SumTop3] + top + n1];
+              if (act & Bit(cond::SumColumn)) ++reach[kRowOffset[cond::SumColumn] + sum + n1];
+              if (act & Bit(cond::Neighbour1))
+                ++reach[kRowOffset[cond::Neighbour1] + neighbour - n1];
+              if (accept) {
+                const std::uint64_t word = prefix | static_cast<std::uint64_t>(n1);
+                if (keep) std::memcpy(outBytes + accepted * sizeof(Column), &word, sizeof word);
+                ++accepted;
+                ++numAcc[n1];
+              } else {
+                ++numRej[n1];
+              }
             }
-          }
-          for (int k = 0; k < shares; ++k) reach[shareRow[k]] += shareCount[k];
-          pos += batch;
-          if (accept) {
-            acceptedHere = batch;
-            lastAccepted = pos;
-          }
-        } else
-          for (int i6 = i5 - 1; i6 >= 1; --i6) {
-            const int n1 = L[i6];
-            ++pos;
-            int r;
+            for (int k = 0; k < shares; ++k) reach[shareRow[k]] += shareCount[k];
+            pos += batch;
+            if (accept) {
+              acceptedHere = batch;
+              lastAccepted = pos;
+            }
+          } else
+            for (int i6 = i5 - 1; i6 >= 1; --i6) {
+              const int n1 = L[i6];
+              ++pos;
+              int r;
 #define QUINTARA_STEP(c, expr)                                                       \
   if (act & Bit(c)) {                                                                \
     r = kRowOffset[c] + (expr);                                                      \
@@ -522,80 +793,80 @@ bool FullDevelopmentKernel::Evaluate(const Plan& plan, const Chunk& chunk, Outpu
       goto rejected;                                                                 \
     }                                                                                \
   }
-            QUINTARA_STEP(cond::BasePos1, n1 - 1)
-            QUINTARA_STEP(cond::Dist12, d2 - n1)
-            QUINTARA_STEP(cond::Dist13, d3 - n1)
-            QUINTARA_STEP(cond::Dist14, d4 - n1)
-            QUINTARA_STEP(cond::Dist15, d5 - n1)
-            QUINTARA_STEP(cond::Dist16, d6 - n1)
-            QUINTARA_STEP(cond::SumTop3, top + n1)
-            QUINTARA_STEP(cond::SumColumn, sum + n1)
-            QUINTARA_STEP(cond::Neighbour1, neighbour - n1) {
-              const std::uint32_t m = members + members_[n1];
-              QUINTARA_STEP(cond::Small, (m >> (4 * sets::kSmallNibble)) & 15)
-              QUINTARA_STEP(cond::Perimeter, (m >> (4 * sets::kPerimeterNibble)) & 15)
-              QUINTARA_STEP(cond::LeftEdge, (m >> (4 * sets::kLeftEdgeNibble)) & 15)
-              QUINTARA_STEP(cond::Pyramid, (m >> (4 * sets::kPyramidNibble)) & 15)
-              QUINTARA_STEP(cond::Stairs, (m >> (4 * sets::kStairsNibble)) & 15)
-              QUINTARA_STEP(cond::Odd, (m >> (4 * sets::kOddNibble)) & 15)
-              QUINTARA_STEP(cond::OddEvenAlternation, alternation + ((n1 ^ n2) & 1))
-              QUINTARA_STEP(cond::SymmetricOdd, symmetric + (n1 & n6odd))
-              QUINTARA_STEP(cond::Symmetric50, pairs + static_cast<int>((partners >> n1) & 1))
-              QUINTARA_STEP(cond::Repeats, (m >> (4 * sets::kRepeatsNibble)) & 15)
-            }
-            QUINTARA_STEP(cond::Consecutive, consecutive[n2 == n1 + 1])
-            QUINTARA_STEP(cond::Sixteens, rangeRow[0][(same[0] >> n1) & 1])
-            QUINTARA_STEP(cond::Twelves, rangeRow[1][(same[1] >> n1) & 1])
-            QUINTARA_STEP(cond::Tens, rangeRow[2][(same[2] >> n1) & 1])
-            QUINTARA_STEP(cond::Eights, rangeRow[3][(same[3] >> n1) & 1])
-            QUINTARA_STEP(cond::SevensRow, rangeRow[4][(same[4] >> n1) & 1])
-            QUINTARA_STEP(cond::SevensColumn, countedRow[0][cnt[0][countedGroup_[0][n1]]])
-            QUINTARA_STEP(cond::Sixes, rangeRow[5][(same[5] >> n1) & 1])
-            QUINTARA_STEP(cond::Coded, countedRow[1][cnt[1][countedGroup_[1][n1]]])
-            QUINTARA_STEP(cond::Fives, rangeRow[6][(same[6] >> n1) & 1])
-            QUINTARA_STEP(cond::Endings, countedRow[2][cnt[2][countedGroup_[2][n1]]])
-            QUINTARA_STEP(cond::DelayGroups, countedRow[3][cnt[3][countedGroup_[3][n1]]])
-            QUINTARA_STEP(cond::AppearanceGroups, countedRow[4][cnt[4][countedGroup_[4][n1]]])
+              QUINTARA_STEP(cond::BasePos1, n1 - 1)
+              QUINTARA_STEP(cond::Dist12, d2 - n1)
+              QUINTARA_STEP(cond::Dist13, d3 - n1)
+              QUINTARA_STEP(cond::Dist14, d4 - n1)
+              QUINTARA_STEP(cond::Dist15, d5 - n1)
+              QUINTARA_STEP(cond::Dist16, d6 - n1)
+              QUINTARA_STEP(cond::SumTop3, top + n1)
+              QUINTARA_STEP(cond::SumColumn, sum + n1)
+              QUINTARA_STEP(cond::Neighbour1, neighbour - n1) {
+                const std::uint32_t m = members + members_[n1];
+                QUINTARA_STEP(cond::Small, (m >> (4 * sets::kSmallNibble)) & 15)
+                QUINTARA_STEP(cond::Perimeter, (m >> (4 * sets::kPerimeterNibble)) & 15)
+                QUINTARA_STEP(cond::LeftEdge, (m >> (4 * sets::kLeftEdgeNibble)) & 15)
+                QUINTARA_STEP(cond::Pyramid, (m >> (4 * sets::kPyramidNibble)) & 15)
+                QUINTARA_STEP(cond::Stairs, (m >> (4 * sets::kStairsNibble)) & 15)
+                QUINTARA_STEP(cond::Odd, (m >> (4 * sets::kOddNibble)) & 15)
+                QUINTARA_STEP(cond::OddEvenAlternation, alternation + ((n1 ^ n2) & 1))
+                QUINTARA_STEP(cond::SymmetricOdd, symmetric + (n1 & n6odd))
+                QUINTARA_STEP(cond::Symmetric50, pairs + static_cast<int>((partners >> n1) & 1))
+                QUINTARA_STEP(cond::Repeats, (m >> (4 * sets::kRepeatsNibble)) & 15)
+              }
+              QUINTARA_STEP(cond::Consecutive, consecutive[n2 == n1 + 1])
+              QUINTARA_STEP(cond::Sixteens, rangeRow[0][(same[0] >> n1) & 1])
+              QUINTARA_STEP(cond::Twelves, rangeRow[1][(same[1] >> n1) & 1])
+              QUINTARA_STEP(cond::Tens, rangeRow[2][(same[2] >> n1) & 1])
+              QUINTARA_STEP(cond::Eights, rangeRow[3][(same[3] >> n1) & 1])
+              QUINTARA_STEP(cond::SevensRow, rangeRow[4][(same[4] >> n1) & 1])
+              QUINTARA_STEP(cond::SevensColumn, countedRow[0][cnt[0][countedGroup_[0][n1]]])
+              QUINTARA_STEP(cond::Sixes, rangeRow[5][(same[5] >> n1) & 1])
+              QUINTARA_STEP(cond::Coded, countedRow[1][cnt[1][countedGroup_[1][n1]]])
+              QUINTARA_STEP(cond::Fives, rangeRow[6][(same[6] >> n1) & 1])
+              QUINTARA_STEP(cond::Endings, countedRow[2][cnt[2][countedGroup_[2][n1]]])
+              QUINTARA_STEP(cond::DelayGroups, countedRow[3][cnt[3][countedGroup_[3][n1]]])
+              QUINTARA_STEP(cond::AppearanceGroups, countedRow[4][cnt[4][countedGroup_[4][n1]]])
 #undef QUINTARA_STEP
-            if (limit != kEnd) goto rejected;  // cut at the outer condition
-            {
-              const std::uint64_t word = prefix | static_cast<std::uint64_t>(n1);
-              if (keep) std::memcpy(outBytes + accepted * sizeof(Column), &word, sizeof word);
+              if (limit != kEnd) goto rejected;  // cut at the outer condition
+              {
+                const std::uint64_t word = prefix | static_cast<std::uint64_t>(n1);
+                if (keep) std::memcpy(outBytes + accepted * sizeof(Column), &word, sizeof word);
+              }
+              ++accepted;
+              ++acceptedHere;
+              ++numAcc[n1];
+              lastAccepted = pos;
+              continue;
+            rejected:
+              ++numRej[n1];
             }
-            ++accepted;
-            ++acceptedHere;
-            ++numAcc[n1];
-            lastAccepted = pos;
-            continue;
-          rejected:
-            ++numRej[n1];
-          }
 
-        // The outer conditions see the columns that passed every condition below them.
-        std::int32_t alive[5];
-        alive[0] = batch;
-        for (int k = 0; k < 4; ++k) {
-          alive[k + 1] = alive[k] - cutIn[k];
-          cutIn[k] = 0;
-        }
-        if (limit == kEnd) {
-          addOuter(byDepth_[2], alive);
-          for (int k = 1; k < 5; ++k) alive4[k] += alive[k];
-        } else {
-          for (int w = 0; w < outerLength_; ++w) {
-            const int c = outerChain_[w];
-            if (c > limit) break;
-            reach[kRowOffset[c] + outerRow[c]] += alive[OuterStretch(c)];
+          // The outer conditions see the columns that passed every condition below them.
+          std::int32_t alive[5];
+          alive[0] = batch;
+          for (int k = 0; k < 4; ++k) {
+            alive[k + 1] = alive[k] - cutIn[k];
+            cutIn[k] = 0;
           }
+          if (limit == kEnd) {
+            addOuter(byDepth_[2], alive);
+            for (int k = 1; k < 5; ++k) alive4[k] += alive[k];
+          } else {
+            for (int w = 0; w < outerLength_; ++w) {
+              const int c = outerChain_[w];
+              if (c > limit) break;
+              reach[kRowOffset[c] + outerRow[c]] += alive[OuterStretch(c)];
+            }
+          }
+          const std::int32_t rejectedHere = batch - acceptedHere;
+          numAcc[n2] += acceptedHere;
+          numRej[n2] += rejectedHere;
+          accepted4 += acceptedHere;
+          rejected4 += rejectedHere;
+          if (anyCounted_)
+            for (int j = 0; j < 5; ++j) --cnt[j][countedGroup_[j][n2]];
         }
-        const std::int32_t rejectedHere = batch - acceptedHere;
-        numAcc[n2] += acceptedHere;
-        numRej[n2] += rejectedHere;
-        accepted4 += acceptedHere;
-        rejected4 += rejectedHere;
-        if (anyCounted_)
-          for (int j = 0; j < 5; ++j) --cnt[j][countedGroup_[j][n2]];
-      }
       if (anyCounted_)
         for (int j = 0; j < 5; ++j) --cnt[j][countedGroup_[j][n3]];
       addOuter(byDepth_[1], alive4);
@@ -625,6 +896,14 @@ bool FullDevelopmentKernel::Evaluate(const Plan& plan, const Chunk& chunk, Outpu
         --cnt[j][g[n5]];
         --cnt[j][g[n6]];
       }
+  }
+  // The rows of the whole passes of loop 4 that follow from i4 alone, and their numbers
+  // below N3: each of L[1..i4 − 1] is in i4 − 2 of the pass's pairs.
+  for (int i4 = 3; i4 < 50; ++i4) {
+    const std::int32_t w = wholeAt[i4];
+    if (w == 0) continue;
+    ByIndex(i4, reach, w);
+    for (int i = 1; i < i4; ++i) numAcc[L[i]] += w * (i4 - 2);
   }
   o.columns = pos - chunk.firstColumn;
   o.accepted = static_cast<std::int32_t>(accepted);

@@ -246,6 +246,46 @@ TEST_F(EngineChunksTest, AllFortyNineNumbersGiveTheSequentialCounts) {
   ExpectSame(got, want, kModeDisplay, "49 numbers");
 }
 
+// Every condition with every value allowed but a few: the passes of the inner loops that
+// meet those values are cut in part, the others counted as a whole, side by side in one
+// chunk. Each case takes out values of one kind of condition: moving with N1 by N1 alone,
+// with N2, with both, fixed by the outer loops, counts, pairs and patterns.
+TEST_F(EngineChunksTest, ValuesTakenOutOfAFullyAllowedSystemGiveTheSequentialResults) {
+  struct Hole {
+    const char* name;
+    int condition;
+    int from, count;  // value indices first + from .. first + from + count - 1 not allowed
+  };
+  const Hole cases[] = {
+      {"the lowest sums of the column", cond::SumColumn, 0, 60},
+      {"N4 - N1 small", cond::Dist14, 0, 2},
+      {"N2 - N1 = 1", cond::Dist12, 0, 1},
+      {"N1 + N2 + N3 high", cond::SumTop3, 50, 90},
+      {"a stretch of the distance of N2 from the draw", cond::Neighbour2, 40, 6},
+      {"one position of N3 (outer, loop 4)", cond::BasePos3, 8, 1},
+      {"two pairs adding up to 50", cond::Symmetric50, 2, 1},
+      {"no small number", cond::Small, 0, 1},
+      {"every symmetric pair odd", cond::SymmetricOdd, 3, 1},
+      {"one pattern of Consecutive", cond::Consecutive, 1, 1},
+      {"one pattern of a range partition", cond::Tens, 1, 1},
+      {"one pattern of the endings", cond::Endings, 1, 1},
+      {"one pattern of the delay groups (many ties)", cond::DelayGroups, 0, 1},
+  };
+  for (const Hole& h : cases) {
+    RandomSystem(41, kFullDevelopment, 26, 1.0, 1.0);
+    const int first = FirstValueIndex(h.condition), last = LastValueIndex(h.condition);
+    for (int v = first + h.from; v < first + h.from + h.count && v <= last; ++v)
+      AllowedFlagRef(Params, h.condition, v) = 0;
+    RecomputeActive();
+    const Outcome want = Reference();
+    ASSERT_LT(static_cast<std::int32_t>(want.columns.size()), want.counted) << h.name;
+    for (int threads : {1, 7}) {
+      const std::string what = std::string(h.name) + ", " + std::to_string(threads) + " threads";
+      ExpectSame(Engine(threads, kModeArchive), want, kModeArchive, what);
+    }
+  }
+}
+
 // A stop falls on a chunk boundary, the same one whatever the threads: Counted is that
 // boundary, and the file and the counters hold exactly the candidates before it.
 TEST_F(EngineChunksTest, AStopKeepsExactlyWhatCameBeforeIt) {
