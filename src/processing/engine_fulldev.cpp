@@ -133,6 +133,10 @@ class FullDevelopmentKernel final : public Kernel {
         cut_[q] = reinterpret_cast<const unsigned char*>(s.cut + r * s.stride) - base;
       }
     }
+    for (int c = 1; c <= kConditionCount; ++c)
+      for (int r = 0; r < ValueCount(c); ++r)
+        if ((active_ & Bit(c)) && !allow_[static_cast<std::size_t>(kRowOffset[c] + r)])
+          cutting_ |= Bit(c);
     bad_.assign(static_cast<std::size_t>(kRows) + 1, 0);
     for (int q = 0; q < kRows; ++q) bad_[q + 1] = bad_[q] + (allow_[q] ? 0 : 1);
     initial_.assign(static_cast<std::size_t>(kRows), 0);
@@ -245,7 +249,7 @@ class FullDevelopmentKernel final : public Kernel {
   // those rows are allowed; otherwise adds w times the table.
   bool Spread(int c, const std::int32_t* table, int lo, int hi, int sign, int shift,
               std::int32_t* into, std::int32_t w) const {
-    if (!(active_ & Bit(c))) return true;
+    if (!((into != nullptr ? active_ : cutting_) & Bit(c))) return true;
     const int q = kRowOffset[c] + shift;
     if (into == nullptr) {
       const int a = std::min(sign * lo, sign * hi), b = std::max(sign * lo, sign * hi);
@@ -262,6 +266,7 @@ class FullDevelopmentKernel final : public Kernel {
 
   std::uint64_t active_ = 0;                // bit c: condition c is in the chain
   std::uint64_t inner_ = 0;                 // active and involving N1
+  std::uint64_t cutting_ = 0;               // active with a value not allowed
   std::vector<std::uint8_t> allow_;         // [off + row]
   std::vector<std::ptrdiff_t> pass_, cut_;  // byte offsets of the counters in a record
   std::vector<std::int32_t> initial_;       // 0, or kCutMark for a value not allowed
@@ -400,6 +405,8 @@ bool FullDevelopmentKernel::ByIndex(int i4, std::int32_t* into, std::int32_t w) 
 bool FullDevelopmentKernel::Pass4(const Loop4& s, std::int32_t* into) const {
   const int i4 = s.i4, t = i4 - 1;
   const std::int32_t total = Pairs(t);
+  // Counting: every active condition; looking: only those that can cut.
+  const std::uint64_t look = into != nullptr ? active_ : cutting_;
   auto by = [&](const Spreads& sp, int c, int sign, int shift) {
     return Spread(c, sp.table[i4], sp.lo[i4], sp.hi[i4], sign, shift, into, 1);
   };
@@ -419,7 +426,7 @@ bool FullDevelopmentKernel::Pass4(const Loop4& s, std::int32_t* into) const {
   };
   for (int k = 0; k < 7; ++k) {
     const int c = kCountConds[k];
-    if (!(active_ & Bit(c))) continue;
+    if (!(look & Bit(c))) continue;
     const int b = static_cast<int>((s.members >> (4 * kCountNibbles[k])) & 15);
     const int m = countPrefix_[k][t];
     if (!one(c, b, Pairs(t - m)) || !one(c, b + 1, m * (t - m)) || !one(c, b + 2, Pairs(m)))
@@ -428,14 +435,14 @@ bool FullDevelopmentKernel::Pass4(const Loop4& s, std::int32_t* into) const {
   for (int p1 = 0; p1 < 2; ++p1)
     for (int p2 = 0; p2 < 2; ++p2) {
       const std::int32_t k = parity_[i4][p1][p2];
-      if ((active_ & Bit(cond::OddEvenAlternation)) &&
+      if ((look & Bit(cond::OddEvenAlternation)) &&
           !one(cond::OddEvenAlternation, s.alternation + (p2 ^ (s.n3 & 1)) + (p1 ^ p2), k))
         return false;
-      if ((active_ & Bit(cond::SymmetricOdd)) &&
+      if ((look & Bit(cond::SymmetricOdd)) &&
           !one(cond::SymmetricOdd, (p1 & s.n6 & 1) + (p2 & s.n5 & 1) + (s.n3 & s.n4 & 1), k))
         return false;
     }
-  if (active_ & Bit(cond::Symmetric50)) {
+  if (look & Bit(cond::Symmetric50)) {
     // Places below i4 whose number has its partner among N3..N6: a pair has one for each;
     // a pair adding up to 50 has none.
     int x = 0;
@@ -452,17 +459,17 @@ bool FullDevelopmentKernel::Pass4(const Loop4& s, std::int32_t* into) const {
   for (int b0 = 0; b0 < 2; ++b0)
     for (int b1 = 0; b1 < 2; ++b1) {
       const int bits = b1 << 1 | b0;
-      if ((active_ & Bit(cond::Consecutive)) &&
+      if ((look & Bit(cond::Consecutive)) &&
           !one(cond::Consecutive, consecutiveRow_[s.run | bits], runs_[i4][b0][b1]))
         return false;
       for (int j = 0; j < 7; ++j)
-        if ((active_ & Bit(kRangeConds[j])) &&
+        if ((look & Bit(kRangeConds[j])) &&
             !one(kRangeConds[j], runRow_[j][s.range[j] | bits], rangePairs_[j][i4][b0][b1]))
           return false;
     }
   for (int j = 0; j < 5; ++j) {
     const int c = kCountedConds[j];
-    if (!(active_ & Bit(c))) continue;
+    if (!(look & Bit(c))) continue;
     // The groups N3..N6 meet, each once; k2 of N3..N6 in the group of N2 and k1 of N2..N6
     // in the group of N1 give the row.
     const std::uint8_t* g = countedGroup_[j];
