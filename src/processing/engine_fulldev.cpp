@@ -87,6 +87,10 @@ constexpr std::array<std::int32_t, kConditionCount + 2> MakeRowOffsets() {
 }
 constexpr std::array<std::int32_t, kConditionCount + 2> kRowOffset = MakeRowOffsets();
 constexpr std::int32_t kRows = kRowOffset[kConditionCount + 1];
+// Counters past the last row: a pass counted as a whole adds its counts without a look at
+// them, zero ones too, also on a row a table names for a combination that cannot occur (at
+// most 255 past a condition's first row).
+constexpr std::int32_t kSpareRows = 256;
 constexpr std::int32_t kCutMark = INT32_MIN;
 
 // The outer conditions come in four runs, each after some of the inner ones: 2..6 after 1,
@@ -139,7 +143,7 @@ class FullDevelopmentKernel final : public Kernel {
           cutting_ |= Bit(c);
     bad_.assign(static_cast<std::size_t>(kRows) + 1, 0);
     for (int q = 0; q < kRows; ++q) bad_[q + 1] = bad_[q] + (allow_[q] ? 0 : 1);
-    initial_.assign(static_cast<std::size_t>(kRows), 0);
+    initial_.assign(static_cast<std::size_t>(kRows + kSpareRows), 0);
     for (int q = 0; q < kRows; ++q)
       if (pass_[q] >= 0 && !allow_[q]) initial_[q] = kCutMark;
     for (int c = 1; c <= kConditionCount; ++c)
@@ -226,7 +230,7 @@ class FullDevelopmentKernel final : public Kernel {
 
   void Merge(const Output& o, AnalysisRecord& a) const override {
     auto* base = reinterpret_cast<unsigned char*>(&a);
-    for (std::size_t q = 0; q < o.counts.size(); ++q) {
+    for (std::size_t q = 0; q < static_cast<std::size_t>(kRows); ++q) {
       const auto v = static_cast<std::int32_t>(static_cast<std::uint32_t>(o.counts[q]) -
                                                static_cast<std::uint32_t>(initial_[q]));
       if (v == 0 || pass_[q] < 0) continue;
@@ -244,24 +248,34 @@ class FullDevelopmentKernel final : public Kernel {
 
  private:
   void BuildPairTables(const DevelopedList& list, const ValueTables& t);
-  // The rows a pass of loop 4 gives condition c from a table by N1 or N2, its sum or gap:
-  // row = sign · value + shift for the values lo..hi. into == nullptr: answers whether all
-  // those rows are allowed; otherwise adds w times the table.
-  bool Spread(int c, const std::int32_t* table, int lo, int hi, int sign, int shift,
-              std::int32_t* into, std::int32_t w) const {
+  // The rows a pass of loop 4 with i4 gives condition c from a table by N1 or N2, their
+  // sum or gap: row = sign · value + shift. into == nullptr: answers whether all those rows
+  // are allowed; otherwise adds w times the table (the values in reverse when sign is −1,
+  // so that each is a run of consecutive additions).
+  struct Spreads;
+  bool Spread(int c, const Spreads& sp, int i4, int sign, int shift, std::int32_t* into,
+              std::int32_t w) const {
     if (!((into != nullptr ? active_ : cutting_) & Bit(c))) return true;
-    const int q = kRowOffset[c] + shift;
+    const int q = kRowOffset[c] + shift, lo = sp.lo[i4], hi = sp.hi[i4];
     if (into == nullptr) {
       const int a = std::min(sign * lo, sign * hi), b = std::max(sign * lo, sign * hi);
       return bad_[static_cast<std::size_t>(q + b + 1)] == bad_[static_cast<std::size_t>(q + a)];
     }
-    for (int v = lo; v <= hi; ++v) into[q + sign * v] += w * table[v];
+    const std::int32_t* table = sign > 0 ? sp.table[i4] : sp.reversed[i4];
+    const int from = sign > 0 ? lo : 99 - hi, to = sign > 0 ? hi : 99 - lo;
+    const int base = sign > 0 ? q : q - 99;
+    if (w == 1)
+      for (int u = from; u <= to; ++u) into[base + u] += table[u];
+    else
+      for (int u = from; u <= to; ++u) into[base + u] += w * table[u];
     return true;
   }
   // The conditions whose rows over a pass of loop 4 follow from i4 alone (N3 = L[i4], the
   // reference draw fixed): looked at once per run, counted once per chunk.
   bool ByIndex(int i4, std::int32_t* into, std::int32_t w) const;
   // The rest of a pass of loop 4 in which no column is cut.
+  // kCount false: answers whether no column of the pass can be cut; true: counts it.
+  template <bool kCount>
   bool Pass4(const Loop4& s, std::int32_t* into) const;
 
   std::uint64_t active_ = 0;                // bit c: condition c is in the chain
@@ -308,6 +322,7 @@ class FullDevelopmentKernel final : public Kernel {
   // N1, N2 and N2, N3 share a group of range partition j.
   struct Spreads {
     std::int32_t table[50][100];
+    std::int32_t reversed[50][100];  // [i4][99 − value]
     int lo[50], hi[50];
   };
   Spreads byN1_{}, byN2_{}, byGap_{}, bySum_{};
@@ -382,6 +397,7 @@ void FullDevelopmentKernel::BuildPairTables(const DevelopedList& list, const Val
         }
       sp->lo[i4] = lo;
       sp->hi[i4] = hi;
+      for (int v = 0; v < 100; ++v) sp->reversed[i4][99 - v] = sp->table[i4][v];
     }
     byIndexAllowed_[i4] = ByIndex(i4, nullptr, 0);
   }
@@ -393,7 +409,7 @@ void FullDevelopmentKernel::BuildPairTables(const DevelopedList& list, const Val
 bool FullDevelopmentKernel::ByIndex(int i4, std::int32_t* into, std::int32_t w) const {
   const int n3 = list_[i4];
   auto by = [&](const Spreads& sp, int c, int sign, int shift) {
-    return Spread(c, sp.table[i4], sp.lo[i4], sp.hi[i4], sign, shift, into, w);
+    return Spread(c, sp, i4, sign, shift, into, w);
   };
   return by(byN1_, cond::BasePos1, 1, -1) && by(byGap_, cond::Dist12, 1, -1) &&
          by(byN1_, cond::Dist13, -1, n3 - 2) &&
@@ -402,13 +418,14 @@ bool FullDevelopmentKernel::ByIndex(int i4, std::int32_t* into, std::int32_t w) 
          by(byN2_, cond::Dist23, -1, n3 - 1) && by(byN2_, cond::Neighbour2, -1, reference_[1] + 43);
 }
 
+template <bool kCount>
 bool FullDevelopmentKernel::Pass4(const Loop4& s, std::int32_t* into) const {
   const int i4 = s.i4, t = i4 - 1;
   const std::int32_t total = Pairs(t);
   // Counting: every active condition; looking: only those that can cut.
-  const std::uint64_t look = into != nullptr ? active_ : cutting_;
+  const std::uint64_t look = kCount ? active_ : cutting_;
   auto by = [&](const Spreads& sp, int c, int sign, int shift) {
-    return Spread(c, sp.table[i4], sp.lo[i4], sp.hi[i4], sign, shift, into, 1);
+    return Spread(c, sp, i4, sign, shift, into, 1);
   };
   if (!by(byN1_, cond::Dist14, -1, s.n4 - 3) || !by(byN1_, cond::Dist15, -1, s.n5 - 4) ||
       !by(byN1_, cond::Dist16, -1, s.n6 - 5) || !by(bySum_, cond::SumColumn, 1, s.sum - 21) ||
@@ -416,13 +433,16 @@ bool FullDevelopmentKernel::Pass4(const Loop4& s, std::int32_t* into) const {
       !by(byN2_, cond::Dist26, -1, s.n6 - 4))
     return false;
   // k of the pass's columns on `row` of c (active). A row no column has may be no row of c
-  // at all (a combination the pass's numbers cannot make) and is never looked at.
+  // at all (a combination the pass's numbers cannot make): it is never looked at, and
+  // counting adds 0 to it (kSpareRows).
   auto one = [&](int c, int row, std::int32_t k) {
-    if (k == 0) return true;
     const int q = kRowOffset[c] + row;
-    if (into == nullptr) return allow_[static_cast<std::size_t>(q)] != 0;
-    into[q] += k;
-    return true;
+    if constexpr (kCount) {
+      into[q] += k;
+      return true;
+    } else {
+      return k == 0 || allow_[static_cast<std::size_t>(q)] != 0;
+    }
   };
   for (int k = 0; k < 7; ++k) {
     const int c = kCountConds[k];
@@ -474,39 +494,48 @@ bool FullDevelopmentKernel::Pass4(const Loop4& s, std::int32_t* into) const {
     // in the group of N1 give the row.
     const std::uint8_t* g = countedGroup_[j];
     const std::uint8_t* cnt = s.cnt[j];
-    int raw[4], groups = 0;
+    const std::uint8_t* dense = dense_[j];
+    std::size_t d[4];
+    int m[4], groups = 0;
     for (int n : {s.n3, s.n4, s.n5, s.n6}) {
+      const int r = g[n];
       bool seen = false;
-      for (int a = 0; a < groups; ++a) seen = seen || raw[a] == g[n];
-      if (!seen) raw[groups++] = g[n];
+      for (int a = 0; a < groups; ++a) seen = seen || d[a] == dense[r];
+      if (!seen) {
+        d[groups] = dense[r];
+        m[groups++] = cnt[r];
+      }
     }
     const std::size_t G = static_cast<std::size_t>(groupCount_[j]);
     const std::int32_t* pairs = groupPairs_[j].data() + static_cast<std::size_t>(i4) * G * G;
     const std::int32_t* ofN2 = groupOfN2_[j].data() + static_cast<std::size_t>(i4) * G;
     const std::int32_t* ofN1 = groupOfN1_[j].data() + static_cast<std::size_t>(i4) * G;
-    auto row = [&](int k2, int k1) { return cubeRow_[j][s.cube[j] + CubeStep(k2)][k1]; };
+    // Rows by k1 when N2 joins a group holding k2 = m[a] of N3..N6, or none.
+    const int cube = s.cube[j];
+    const std::uint8_t* outside = cubeRow_[j][cube + CubeStep(0)];
     std::int32_t rest = total, same = sameGroup_[j][i4];
     std::int32_t n1Only[4];
-    for (int b = 0; b < groups; ++b) n1Only[b] = ofN1[dense_[j][raw[b]]];
+    for (int b = 0; b < groups; ++b) n1Only[b] = ofN1[d[b]];
     for (int a = 0; a < groups; ++a) {
-      const std::size_t da = dense_[j][raw[a]];
-      std::int32_t n2Only = ofN2[da];
+      const std::uint8_t* rowA = cubeRow_[j][cube + CubeStep(m[a])];
+      const std::int32_t* byB = pairs + d[a] * G;
+      std::int32_t n2Only = ofN2[d[a]];
       rest -= n2Only;
       for (int b = 0; b < groups; ++b) {
-        const std::int32_t k = pairs[da * G + dense_[j][raw[b]]];
+        const std::int32_t k = byB[d[b]];
         n2Only -= k;
         n1Only[b] -= k;
-        if (a == b) same -= k;
-        if (!one(c, row(cnt[raw[a]], cnt[raw[b]] + (a == b)), k)) return false;
+        if (!one(c, rowA[m[b] + (a == b)], k)) return false;
       }
-      if (!one(c, row(cnt[raw[a]], 0), n2Only)) return false;
+      same -= byB[d[a]];
+      if (!one(c, rowA[0], n2Only)) return false;
     }
     for (int b = 0; b < groups; ++b) {
       rest -= n1Only[b];
-      if (!one(c, row(0, cnt[raw[b]]), n1Only[b])) return false;
+      if (!one(c, outside[m[b]], n1Only[b])) return false;
     }
     rest -= same;
-    if (!one(c, row(0, 1), same) || !one(c, row(0, 0), rest)) return false;
+    if (!one(c, outside[1], same) || !one(c, outside[0], rest)) return false;
   }
   return true;
 }
@@ -620,8 +649,8 @@ bool FullDevelopmentKernel::Evaluate(const Plan& plan, const Chunk& chunk, Outpu
       // those pairs.
       const Loop4 state{i4,     n3,   n4,       n5,     n6,    sum4, alternation4,
                         pairs4, run4, members4, range4, cube4, cnt};
-      if (limit4 == kEnd && byIndexAllowed_[i4] && Pass4(state, nullptr)) {
-        Pass4(state, reach);
+      if (limit4 == kEnd && byIndexAllowed_[i4] && Pass4<false>(state, nullptr)) {
+        Pass4<true>(state, reach);
         ++wholeAt[i4];
         const std::int32_t columns = Pairs(i4 - 1);
         if (keep) {
