@@ -116,6 +116,9 @@ struct Loop4 {
   const int* range;               // [j]: run mask bits 2..4 of range partition j
   const int* cube;                // [j]: sum of cubes of the group sizes of N3..N6
   const std::uint8_t (*cnt)[50];  // [j][group]: members of N3..N6
+  // [j]: the groups N4..N6 meet, each once, and their number (counted partitions)
+  const std::uint8_t (*groups3)[3];
+  const int* groupCount3;
 };
 
 class FullDevelopmentKernel final : public Kernel {
@@ -163,6 +166,15 @@ class FullDevelopmentKernel final : public Kernel {
         list.cond[list.length] = static_cast<std::uint8_t>(c);
         list.stretch[list.length++] = static_cast<std::uint8_t>(OuterStretch(c));
       }
+
+    // Those looked at before a pass of loop 4 is counted as a whole: by its index, or as
+    // outer conditions of loops 3 and 4 (limit4); the others are looked at by Pass4.
+    std::uint64_t elsewhere = Bit(cond::BasePos1) | Bit(cond::Dist12) | Bit(cond::Dist13) |
+                              Bit(cond::Neighbour1) | Bit(cond::SumTop3) | Bit(cond::BasePos2) |
+                              Bit(cond::Dist23) | Bit(cond::Neighbour2);
+    for (int d = 0; d < 2; ++d)
+      for (int w = 0; w < byDepth_[d].length; ++w) elsewhere |= Bit(byDepth_[d].cond[w]);
+    passCutting_ = cutting_ & ~elsewhere;
 
     const ValueTables& t = ev.tables;
     std::memcpy(members_, t.members, sizeof members_);
@@ -281,6 +293,7 @@ class FullDevelopmentKernel final : public Kernel {
   std::uint64_t active_ = 0;                // bit c: condition c is in the chain
   std::uint64_t inner_ = 0;                 // active and involving N1
   std::uint64_t cutting_ = 0;               // active with a value not allowed
+  std::uint64_t passCutting_ = 0;           // of those, the ones Pass4 looks at
   std::vector<std::uint8_t> allow_;         // [off + row]
   std::vector<std::ptrdiff_t> pass_, cut_;  // byte offsets of the counters in a record
   std::vector<std::int32_t> initial_;       // 0, or kCutMark for a value not allowed
@@ -423,6 +436,7 @@ bool FullDevelopmentKernel::Pass4(const Loop4& s, std::int32_t* into) const {
   const int i4 = s.i4, t = i4 - 1;
   const std::int32_t total = Pairs(t);
   // Counting: every active condition; looking: only those that can cut.
+  if (!kCount && passCutting_ == 0) return true;
   const std::uint64_t look = kCount ? active_ : cutting_;
   auto by = [&](const Spreads& sp, int c, int sign, int shift) {
     return Spread(c, sp, i4, sign, shift, into, 1);
@@ -496,15 +510,17 @@ bool FullDevelopmentKernel::Pass4(const Loop4& s, std::int32_t* into) const {
     const std::uint8_t* cnt = s.cnt[j];
     const std::uint8_t* dense = dense_[j];
     std::size_t d[4];
-    int m[4], groups = 0;
-    for (int n : {s.n3, s.n4, s.n5, s.n6}) {
-      const int r = g[n];
-      bool seen = false;
-      for (int a = 0; a < groups; ++a) seen = seen || d[a] == dense[r];
-      if (!seen) {
-        d[groups] = dense[r];
-        m[groups++] = cnt[r];
-      }
+    int m[4], groups = s.groupCount3[j];
+    bool seen = false;
+    for (int a = 0; a < groups; ++a) {
+      const int r = s.groups3[j][a];
+      d[a] = dense[r];
+      m[a] = cnt[r];
+      seen = seen || r == g[s.n3];
+    }
+    if (!seen) {
+      d[groups] = dense[g[s.n3]];
+      m[groups++] = cnt[g[s.n3]];
     }
     const std::size_t G = static_cast<std::size_t>(groupCount_[j]);
     const std::int32_t* pairs = groupPairs_[j].data() + static_cast<std::size_t>(i4) * G * G;
@@ -569,6 +585,8 @@ bool FullDevelopmentKernel::Evaluate(const Plan& plan, const Chunk& chunk, Outpu
   };
   std::uint8_t cnt[5][50] = {};  // counted partitions: members of N2..N6 per group
   int cube3[5] = {}, cube4[5] = {}, cube5[5] = {};
+  std::uint8_t groups3[5][3] = {};
+  int groupCount3[5] = {};
   int range3[7] = {}, range4[7] = {}, range5[7] = {};
   // Per pass of loop 5: the group of N2 and the two rows of each range partition, the row
   // table of each counted one.
@@ -620,6 +638,10 @@ bool FullDevelopmentKernel::Evaluate(const Plan& plan, const Chunk& chunk, Outpu
         cube += CubeStep(cnt[j][g[n5]]++);
         cube += CubeStep(cnt[j][g[n4]]++);
         cube3[j] = cube;
+        int k = 0;
+        for (int n : {n4, n5, n6})
+          if (std::find(groups3[j], groups3[j] + k, g[n]) == groups3[j] + k) groups3[j][k++] = g[n];
+        groupCount3[j] = k;
       }
 
     for (int i4 = tr.i3 - 1; i4 >= 3; --i4) {
@@ -647,8 +669,8 @@ bool FullDevelopmentKernel::Evaluate(const Plan& plan, const Chunk& chunk, Outpu
       // A pass of loop 4 in which no column can be cut is counted as a whole, from the
       // tables of the pairs (N2, N1) below N3; its columns are written from the list of
       // those pairs.
-      const Loop4 state{i4,     n3,   n4,       n5,     n6,    sum4, alternation4,
-                        pairs4, run4, members4, range4, cube4, cnt};
+      const Loop4 state{i4,   n3,       n4,     n5,    n6,  sum4,    alternation4, pairs4,
+                        run4, members4, range4, cube4, cnt, groups3, groupCount3};
       if (limit4 == kEnd && byIndexAllowed_[i4] && Pass4<false>(state, nullptr)) {
         Pass4<true>(state, reach);
         ++wholeAt[i4];

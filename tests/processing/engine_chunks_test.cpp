@@ -263,6 +263,7 @@ TEST_F(EngineChunksTest, ValuesTakenOutOfAFullyAllowedSystemGiveTheSequentialRes
       {"N1 + N2 + N3 high", cond::SumTop3, 50, 90},
       {"a stretch of the distance of N2 from the draw", cond::Neighbour2, 40, 6},
       {"one position of N3 (outer, loop 4)", cond::BasePos3, 8, 1},
+      {"the highest sums of N4..N6 (outer, loop 3)", cond::SumBottom3, 100, 60},
       {"two pairs adding up to 50", cond::Symmetric50, 2, 1},
       {"no small number", cond::Small, 0, 1},
       {"every symmetric pair odd", cond::SymmetricOdd, 3, 1},
