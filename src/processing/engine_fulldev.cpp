@@ -14,10 +14,16 @@
 // count of a value that is not allowed starts at INT32_MIN, so the increment itself tells a
 // cut (the count goes negative) without a look at the flag.
 //
-// A pass of loop 5 in which no condition can cut (every row its columns can reach is
-// allowed; checked from the ranges of the rows) is counted as a whole: the conditions whose
-// row moves with N1 column by column, the others, which have two or a few rows in the pass,
-// from how many of L[1..e] fall in a set or group (tables built once per run).
+// A pass of loop 4 in which no column can be cut is counted without visiting a column: the
+// rows of every condition over the pairs (N2, N1) below N3 come from tables built once per
+// run, indexed by i4 (pairs by N1, by N2, by their sum and gap, by parities, runs and
+// groups), and its columns are written from the list of those pairs in loop order. The
+// rows that follow from i4 alone are added once per chunk, times the whole passes with
+// that i4. Whether the pass is whole is looked at only for the conditions that can cut.
+// Otherwise a pass of loop 5 in which no condition can cut (every row its columns can reach
+// is allowed; checked from the ranges of the rows) is counted as a whole: the conditions
+// whose row moves with N1 column by column, the others, which have two or a few rows in
+// the pass, from how many of L[1..e] fall in a set or group.
 #include <algorithm>
 #include <array>
 #include <climits>
