@@ -745,7 +745,8 @@ bool FullDevelopmentKernel::Evaluate(const Plan& plan, const Chunk& chunk, Outpu
           // few) rows in the pass and take the number of columns on each from a population
           // count of the pass's N1.
           int shares = 0;
-          const bool whole = [&] {
+          // Inlined: as a call of its own it costs the chain runs some 3 per cent.
+          auto wholePass = [&]() __attribute__((always_inline)) {
             const int low = L[1], high = L[batch];
             auto rows = [&](int c, int from, int to) {  // rows from..to all allowed
               const int q = kRowOffset[c];
@@ -813,7 +814,8 @@ bool FullDevelopmentKernel::Evaluate(const Plan& plan, const Chunk& chunk, Outpu
               if (!share(c, countedRow[j][0], rest)) return false;
             }
             return true;
-          }();
+          };
+          const bool whole = wholePass();
 
           if (whole) {
             const bool accept = limit == kEnd;
