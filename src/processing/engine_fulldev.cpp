@@ -293,8 +293,9 @@ class FullDevelopmentKernel final : public Kernel {
   bool ByIndex(int i4, std::int32_t* into, std::int32_t w) const;
   // The rest of a pass of loop 4 in which no column is cut.
   // kCount false: answers whether no column of the pass can be cut; true: counts it.
+  // Kept out of Evaluate: inlined, it crowds the loops of the passes it does not count.
   template <bool kCount>
-  bool Pass4(const Loop4& s, std::int32_t* into) const;
+  __attribute__((noinline)) bool Pass4(const Loop4& s, std::int32_t* into) const;
 
   std::uint64_t active_ = 0;                // bit c: condition c is in the chain
   std::uint64_t inner_ = 0;                 // active and involving N1
