@@ -214,6 +214,8 @@ TEST_F(EngineChunksTest, EveryKernelOnAnyThreadsGivesTheSequentialResults) {
   const SystemCase cases[] = {
       {"every condition, every value (each column counted everywhere)", 1, 11, 20, 1.0, 1.0,
        kModeArchive},
+      {"every condition, every value, seven numbers (seven columns)", 12, 11, 7, 1.0, 1.0,
+       kModeArchive},
       {"every condition, nearly every value (deep chains)", 2, 11, 30, 1.0, 0.97, kModeArchive},
       {"half the conditions, most values", 3, 11, 28, 0.5, 0.8, kModeDisplay},
       {"a few conditions that cut hard", 4, 11, 30, 0.3, 0.35, kModeArchive},
