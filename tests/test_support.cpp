@@ -1,13 +1,13 @@
 #include "test_support.h"
 
+#include <sys/wait.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
-
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -98,8 +98,7 @@ HeadlessRun RunHeadless(const std::string& home, const std::string& keys,
                     Quote(work.File("attrs.txt")) + " --clock " + Quote(clock) + " --home " +
                     Quote(home);
   for (const auto& a : args) cmd += " " + Quote(a);
-  cmd += " >" + Quote(work.File("out.txt")) + " 2>" + Quote(work.File("err.txt")) +
-         " </dev/null";
+  cmd += " >" + Quote(work.File("out.txt")) + " 2>" + Quote(work.File("err.txt")) + " </dev/null";
   HeadlessRun run;
   int rc = std::system(cmd.c_str());
   run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);

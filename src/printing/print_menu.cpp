@@ -3,6 +3,10 @@
 namespace printing {
 
 // Not built yet: closes at once.
-shell::MenuCode PrintMenu(int x, int y) { (void)x; (void)y; return 0; }
+shell::MenuCode PrintMenu(int x, int y) {
+  (void)x;
+  (void)y;
+  return 0;
+}
 
 }  // namespace printing
