@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/cp737.h"
 #include "platform/files.h"
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "shell/colours.h"
@@ -35,7 +36,7 @@ void CountRecords(const DrawMembers& d, const std::uint8_t* records, std::size_t
 
 namespace {
 
-constexpr std::uint8_t kEsc = 27;
+using namespace platform::keys;
 constexpr int kFileNotFound = 2;
 // Records between two looks at the keyboard and the screen: a few microseconds of work,
 // so a pending Esc is seen at once, while the counting itself stays a table look-up.

@@ -8,6 +8,7 @@
 #include "history/stats_cache.h"
 #include "platform/cp737.h"
 #include "platform/files.h"
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
 #include "shell/colours.h"
@@ -27,11 +28,7 @@ using shell::Attr;
 constexpr int kX = 5, kY = 3;  // origin of the list window
 constexpr int kRows = 18;
 
-constexpr std::uint8_t kScanF1 = 59, kScanF2 = 60, kScanF3 = 61, kScanF4 = 62, kScanAltX = 45,
-                       kScanHome = 71, kScanUp = 72, kScanPgUp = 73, kScanLeft = 75,
-                       kScanRight = 77, kScanEnd = 79, kScanDown = 80, kScanPgDn = 81,
-                       kScanCtrlPgDn = 118, kScanCtrlPgUp = 132;
-constexpr std::uint8_t kEsc = 27;
+using namespace platform::keys;
 
 // Column offsets of the nine fields of a draw line (numbers 1..6, day, month, year).
 constexpr int kFieldOffset[9] = {11, 14, 17, 20, 23, 26, 33, 36, 39};
@@ -169,14 +166,14 @@ class Editor {
   int cursor_ = 1;
 };
 
-enum LoadMode { kAll, kHome, kEnd };
+enum LoadMode { kLoadAll, kLoadHome, kLoadEnd };
 
 bool Editor::Load(int mode, std::uint32_t a, std::uint32_t b) {
   if (a != b || total_ == 1) std::memset(page_, 0, sizeof page_);
   if (b < a || b >= total_) return true;
   std::uint32_t count = std::min<std::uint32_t>(b - a + 1, kRows);
-  DrawRecord* target = mode == kEnd ? &page_[kRows] : &page_[1];
-  if (mode == kEnd) count = 1;
+  DrawRecord* target = mode == kLoadEnd ? &page_[kRows] : &page_[1];
+  if (mode == kLoadEnd) count = 1;
   int rc = shell::Retry([&] {
     int r = platform::SeekTo(file_, std::uint64_t(a) * kDrawRecordSize);
     return r != 0 ? r : platform::ReadBytes(file_, target, count * kDrawRecordSize);
@@ -224,11 +221,11 @@ bool Editor::EntryBox(DrawRecord& d, std::uint32_t index, bool isNew) {
     std::uint8_t key = platform::ReadKey();
     if (key == 0) {
       std::uint8_t scan = platform::ReadKey();
-      if (scan == kScanRight || scan == kScanLeft) {
+      if (scan == kRight || scan == kLeft) {
         mark(field, hidden);
-        field = scan == kScanRight ? (field + 1) % 9 : (field + 8) % 9;
+        field = scan == kRight ? (field + 1) % 9 : (field + 8) % 9;
         mark(field, selected);
-      } else if (scan == kScanF2) {
+      } else if (scan == kF2) {
         if (!AllBytesSet(d)) continue;
         // A draw repeats no number: the statistics count six different ones.
         if (!NumbersDistinct(d)) {
@@ -236,9 +233,9 @@ bool Editor::EntryBox(DrawRecord& d, std::uint32_t index, bool isNew) {
           continue;
         }
         if (shell::ShowMessage(100) == 1) save = done = true;
-      } else if (scan == kScanF1) {
+      } else if (scan == kF1) {
         shell::HandleCommonKey(scan, 0, 0);
-      } else if (scan == kScanAltX) {
+      } else if (scan == kAltX) {
         AskExit(history_);
       }
     } else if (key == kEsc) {
@@ -329,7 +326,7 @@ void Editor::Run() {
   const std::uint32_t r = std::min<std::uint32_t>(total_, kRows);
   last_ = total_ == 0 ? 0 : total_ - 1;
   first_ = total_ - r;
-  if (!Load(kAll, first_, total_ == 0 ? 0 : last_)) return;
+  if (!Load(kLoadAll, first_, total_ == 0 ? 0 : last_)) return;
   cursor_ = r == 0 ? 1 : static_cast<int>(r);
   DrawRows(1, static_cast<int>(r));
 
@@ -343,7 +340,7 @@ void Editor::Run() {
     const std::uint8_t scan = platform::ReadKey();
     const bool moreBelow = total_ > 0 && last_ < total_ - 1;
     switch (scan) {
-      case kScanDown:
+      case kDown:
         if (!moreBelow && cursor_ >= kRows) {
           Beep();
         } else if (cursor_ < kRows) {
@@ -352,72 +349,71 @@ void Editor::Run() {
           ++first_;
           ++last_;
           Shift(true);
-          if (!Load(kEnd, last_, last_)) return;
+          if (!Load(kLoadEnd, last_, last_)) return;
           DrawRows(1, kRows);
         }
         break;
-      case kScanUp:
+      case kUp:
         if (cursor_ > 1) {
           MoveTo(cursor_ - 1);
         } else if (first_ > 0) {
           --first_;
           --last_;
           Shift(false);
-          if (!Load(kHome, first_, first_)) return;
+          if (!Load(kLoadHome, first_, first_)) return;
           DrawRows(1, kRows);
         } else {
           Beep();
         }
         break;
-      case kScanPgDn:
-      case kScanCtrlPgDn:
+      case kPgDn:
+      case kCtrlPgDn:
         if (!moreBelow) {
           Beep();
         } else {
           const std::uint32_t room = total_ - 1 - last_;
-          const std::uint32_t k =
-              scan == kScanCtrlPgDn ? room : std::min<std::uint32_t>(kRows, room);
+          const std::uint32_t k = scan == kCtrlPgDn ? room : std::min<std::uint32_t>(kRows, room);
           first_ += k;
           last_ += k;
-          if (!Load(kAll, first_, last_)) return;
+          if (!Load(kLoadAll, first_, last_)) return;
           cursor_ = kRows;
           DrawRows(1, kRows);
         }
         break;
-      case kScanPgUp:
-      case kScanCtrlPgUp:
+      case kPgUp:
+      case kCtrlPgUp:
         if (first_ == 0) {
           Beep();
         } else {
           const std::uint32_t k =
-              scan == kScanCtrlPgUp ? first_ : std::min<std::uint32_t>(kRows, first_);
+              scan == kCtrlPgUp ? first_ : std::min<std::uint32_t>(kRows, first_);
           first_ -= k;
           last_ -= k;
-          if (!Load(kAll, first_, last_)) return;
+          if (!Load(kLoadAll, first_, last_)) return;
           cursor_ = 1;
           DrawRows(1, kRows);
         }
         break;
-      case kScanHome:
+      case kHome:
         if (cursor_ > 1) MoveTo(1);
         break;
-      case kScanEnd:
+      case kEnd:
         if (cursor_ < kRows) {
           int row = kRows;
           while (row > 1 && Empty(row)) --row;
           MoveTo(row);
         }
         break;
-      case kScanF3:
+      case kF3:
         Correct();
         break;
-      case kScanF4:
+      case kF4:
         Append();
         break;
-      case kScanF1:
+      case kF1:
         shell::HandleCommonKey(scan, 0, 0);
         break;
-      case kScanAltX:
+      case kAltX:
         AskExit(history_);
         break;
       default:

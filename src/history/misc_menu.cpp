@@ -7,6 +7,7 @@
 #include "history/last_run_report.h"
 #include "history/simulator.h"
 #include "platform/cp737.h"
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "printing/columns_viewer.h"
 #include "processing/params.h"
@@ -22,8 +23,7 @@ namespace {
 
 constexpr int kItems = 5;
 constexpr int kWidth = 21;
-constexpr std::uint8_t kEnter = 13, kEsc = 27;
-constexpr std::uint8_t kScanUp = 72, kScanDown = 80, kScanHome = 71, kScanEnd = 79, kScanF6 = 64;
+using namespace platform::keys;
 // The panel's place while the menu is open, its F6 anchor, and its place while the
 // simulator runs.
 constexpr int kPanelX = 34, kPanelY = 14;
@@ -143,19 +143,19 @@ class Menu {
       }
       const std::uint8_t scan = platform::ReadKey();
       switch (scan) {
-        case kScanDown:
+        case kDown:
           Select(item_ == kItems ? 1 : item_ + 1);
           continue;
-        case kScanUp:
+        case kUp:
           Select(item_ == 1 ? kItems : item_ - 1);
           continue;
-        case kScanHome:
+        case kHome:
           Select(1);
           continue;
-        case kScanEnd:
+        case kEnd:
           Select(kItems);
           continue;
-        case kScanF6:
+        case kF6:
           shell::TogglePanel(kToggleX, kToggleY);
           continue;
         default:

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/cp737.h"
 #include "platform/files.h"
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
 #include "platform/screen.h"
@@ -101,8 +102,7 @@ std::uint32_t SimulateColumns(std::uint32_t target) {
 namespace {
 
 constexpr std::uint8_t kCodeStop = 19;  // Alt+R, also Ctrl+S
-constexpr std::uint8_t kCodeUp = 72, kCodeDown = 80, kCodeRight = 77, kCodeLeft = 75, kCodeEnd = 79,
-                       kCodeHome = 71, kCodeAltX = 45, kCodeF1 = 59;
+using namespace platform::keys;
 constexpr int kMaxStep = 21;
 constexpr char kShade = char(177);
 constexpr char kNote = char(14);
@@ -174,28 +174,28 @@ class Simulator {
       case kCodeStop:
         run_.stop = true;
         return true;
-      case kCodeUp:
+      case kUp:
         if (!run_.sound) {
           run_.sound = true;
           DrawSoundSwitch();
         }
         return true;
-      case kCodeDown:
+      case kDown:
         if (run_.sound) {
           run_.sound = false;
           DrawSoundSwitch();
         }
         return true;
-      case kCodeRight:
+      case kRight:
         Faster();
         return true;
-      case kCodeLeft:
+      case kLeft:
         Slower();
         return true;
-      case kCodeEnd:
+      case kEnd:
         while (run_.step < kMaxStep) Faster();
         return true;
-      case kCodeHome:
+      case kHome:
         while (run_.step > 1) Slower();
         return true;
       default:
@@ -204,9 +204,9 @@ class Simulator {
   }
 
   void WaitOnlyKey(std::uint8_t code) {
-    if (code == kCodeAltX) {
+    if (code == kAltX) {
       if (shell::ShowMessage(0) == 1) shell::ExitProgram(shell::NoMessage);
-    } else if (code == kCodeF1) {
+    } else if (code == kF1) {
       systems::HelpViewer();
     }
   }

@@ -1,12 +1,19 @@
-// Key codes shared by the key script and the terminal input parser.
+// The DOS key codes, as ReadKey answers them: one byte for a plain key, or 0 and then the
+// scan code for an extended one. Shared by the front ends and every screen that reads keys.
 #pragma once
 
 #include <cstdint>
 
 namespace platform::keys {
 
+// Plain keys.
+inline constexpr std::uint8_t kCtrlA = 1, kBackspace = 8, kEnter = 13, kCtrlR = 18, kCtrlS = 19,
+                              kEsc = 27;
+
 // Scan codes of the extended keys (after the byte 0).
-inline constexpr std::uint8_t kF1 = 59;  // F1..F10 are 59..68
+inline constexpr std::uint8_t kAltX = 45;
+inline constexpr std::uint8_t kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF6 = 64,
+                              kF10 = 68;  // F1..F10 are 59..68
 inline constexpr std::uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79,
                               kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
 inline constexpr std::uint8_t kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117, kCtrlPgDn = 118,

@@ -5,6 +5,7 @@
 
 #include "platform/cp737.h"
 #include "platform/files.h"
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
 #include "processing/number_utils.h"
@@ -25,10 +26,7 @@ namespace {
 
 constexpr int kSlots = 24;
 constexpr int kFileNotFound = 2;
-constexpr std::uint8_t kEsc = 27;
-constexpr std::uint8_t kScanF1 = 59, kScanAltX = 45, kScanHome = 71, kScanUp = 72, kScanPgUp = 73,
-                       kScanLeft = 75, kScanRight = 77, kScanEnd = 79, kScanDown = 80,
-                       kScanPgDn = 81, kScanCtrlPgDn = 118, kScanCtrlPgUp = 132;
+using namespace platform::keys;
 constexpr std::uint8_t kOrdinalMark = 158;  // "η" in code page 737
 
 enum class LoadMode { All, Home, End };
@@ -178,8 +176,8 @@ class Viewer {
   void Key(std::uint8_t scan) {
     const std::int32_t lastIndex = s_.total - 1;
     switch (scan) {
-      case kScanRight:
-      case kScanDown:
+      case kRight:
+      case kDown:
         if (!(lastIndex > s_.last || s_.cursor < kSlots)) return Beep();
         return Move([&] {
           if (s_.cursor < kSlots) {
@@ -192,8 +190,8 @@ class Viewer {
             DrawStrip();
           }
         });
-      case kScanLeft:
-      case kScanUp:
+      case kLeft:
+      case kUp:
         if (!(s_.cursor > 1 || s_.first > 0)) return Beep();
         return Move([&] {
           if (s_.cursor > 1) {
@@ -206,7 +204,7 @@ class Viewer {
             DrawStrip();
           }
         });
-      case kScanPgDn:
+      case kPgDn:
         if (!(lastIndex > s_.last)) return Beep();
         return Move([&] {
           const std::int32_t k = s_.last + kSlots <= lastIndex ? kSlots : lastIndex - s_.last;
@@ -216,7 +214,7 @@ class Viewer {
           DrawStrip();
           s_.cursor = kSlots;
         });
-      case kScanPgUp:
+      case kPgUp:
         if (!(s_.first > 0)) return Beep();
         return Move([&] {
           const std::int32_t k = s_.first >= kSlots ? kSlots : s_.first;
@@ -226,7 +224,7 @@ class Viewer {
           DrawStrip();
           s_.cursor = 1;
         });
-      case kScanCtrlPgDn:
+      case kCtrlPgDn:
         if (!(lastIndex > s_.last)) return Beep();
         return Move([&] {
           s_.first += lastIndex - s_.last;
@@ -235,7 +233,7 @@ class Viewer {
           DrawStrip();
           s_.cursor = kSlots;
         });
-      case kScanCtrlPgUp:
+      case kCtrlPgUp:
         if (!(s_.first > 0)) return Beep();
         return Move([&] {
           s_.first = 0;
@@ -244,21 +242,21 @@ class Viewer {
           DrawStrip();
           s_.cursor = 1;
         });
-      case kScanHome:
+      case kHome:
         if (s_.cursor > 1) Move([&] { s_.cursor = 1; });
         return;
-      case kScanEnd:
+      case kEnd:
         if (s_.cursor < kSlots)
           Move([&] {
             s_.cursor = kSlots;
             while (s_.cursor > 1 && !Filled(s_.cursor)) --s_.cursor;
           });
         return;
-      case kScanF1:
+      case kF1:
         systems::HelpViewer();
         shell::SetTextAttr(Normal());
         return;
-      case kScanAltX:
+      case kAltX:
         if (shell::ShowMessage(0) == 1) shell::ExitProgram(shell::NoMessage);
         shell::SetTextAttr(Normal());
         return;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/cp737.h"
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "processing/conditions.h"
 #include "processing/params.h"
@@ -32,9 +33,7 @@ constexpr int kVisible = kConditionsMenuVisible;
 constexpr int kLastTop = kRows - kVisible + 1;  // 46
 constexpr int kWidth = 22;                      // a blank, the 19-character text, two blanks
 
-constexpr std::uint8_t kEnter = 13, kEsc = 27, kCtrlA = 1, kCtrlR = 18;
-constexpr std::uint8_t kScanF6 = 64, kScanHome = 71, kScanUp = 72, kScanPgUp = 73, kScanEnd = 79,
-                       kScanDown = 80, kScanPgDn = 81, kScanCtrlPgDn = 118, kScanCtrlPgUp = 132;
+using namespace platform::keys;
 constexpr shell::MenuCode kOwnAltCode = 14;  // Alt-O: this menu's own title letter
 constexpr int kPanelX = 19;                  // the panel floats one row below the cursor row
 
@@ -212,31 +211,31 @@ class Menu {
       }
       const std::uint8_t scan = platform::ReadKey();
       switch (scan) {
-        case kScanUp:
+        case kUp:
           StepUp();
           continue;
-        case kScanDown:
+        case kDown:
           StepDown();
           continue;
-        case kScanPgUp:
+        case kPgUp:
           PageUp();
           continue;
-        case kScanPgDn:
+        case kPgDn:
           PageDown();
           continue;
-        case kScanHome:
+        case kHome:
           MoveTo(ConditionRowFrom(State().top, 1), State().top);
           continue;
-        case kScanEnd:
+        case kEnd:
           MoveTo(ConditionRowFrom(State().bottom, -1), State().top);
           continue;
-        case kScanCtrlPgUp:
+        case kCtrlPgUp:
           MoveTo(ConditionRowFrom(1, 1), 1);
           continue;
-        case kScanCtrlPgDn:
+        case kCtrlPgDn:
           MoveTo(ConditionRowFrom(kRows, -1), kLastTop);
           continue;
-        case kScanF6:
+        case kF6:
           shell::PanelVisible = !shell::PanelVisible;
           continue;
         default:

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/cp737.h"
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "processing/methods.h"
 #include "processing/params.h"
@@ -22,15 +23,12 @@ namespace processing {
 
 namespace {
 
-constexpr int kLeft = 5, kTop = 3, kRight = 75, kBottom = 17;
+constexpr int kWindowLeft = 5, kWindowTop = 3, kWindowRight = 75, kWindowBottom = 17;
 constexpr int kUpperMarkRow = 4, kLabelRow = 5, kFirstGridRow = 6, kLowerMarkRow = 13;
 constexpr int kGroupRow = 14, kColumnsRow = 15;
 constexpr int kReportLabelX = 7, kReportX = 17;
 
-constexpr std::uint8_t kEnter = 13, kEsc = 27, kCtrlR = 18;
-constexpr std::uint8_t kScanAltX = 45, kScanF1 = 59, kScanHome = 71, kScanUp = 72, kScanLeft = 75,
-                       kScanRight = 77, kScanEnd = 79, kScanDown = 80, kScanCtrlLeft = 115,
-                       kScanCtrlRight = 116, kScanCtrlPgDn = 118, kScanCtrlPgUp = 132;
+using namespace platform::keys;
 
 // The marks around the current number and the frame's side that the leftmost one covers.
 constexpr char kMarkRight = 16, kMarkLeft = 17, kMarkDown = 31, kMarkUp = 30;
@@ -88,10 +86,11 @@ class Editor {
   explicit Editor(int m) : m_(m), parts_(PatternParts(m)) {}
 
   bool Run() {
-    if (shell::PushWindow(kLeft, kTop, kRight + 2, kBottom + 1) < 0) return false;
-    shell::DrawShadow(kLeft, kTop, kRight, kBottom);
+    if (shell::PushWindow(kWindowLeft, kWindowTop, kWindowRight + 2, kWindowBottom + 1) < 0)
+      return false;
+    shell::DrawShadow(kWindowLeft, kWindowTop, kWindowRight, kWindowBottom);
     shell::SetTextAttr(WindowAttr());
-    shell::DrawFrame(kLeft, kTop, kRight, kBottom, 3);
+    shell::DrawFrame(kWindowLeft, kWindowTop, kWindowRight, kWindowBottom, 3);
     for (int c = 1; c <= 7; ++c)
       shell::WriteAt(ColumnX(c) + 2, kLabelRow, LabelAttr(), PatternName(m_));
     for (int n = 1; n <= 49; ++n) DrawNumber(n);
@@ -135,7 +134,7 @@ class Editor {
     auto put = [&](int cx, int cy, char mark) {
       if (on)
         shell::WriteAt(cx, cy, MarkAttr(), std::string_view(&mark, 1));
-      else if (cx == kLeft)
+      else if (cx == kWindowLeft)
         shell::WriteAt(cx, cy, WindowAttr(), std::string_view(&kFrameSide, 1));
       else
         shell::WriteAt(cx, cy, WindowAttr(), " ");
@@ -158,7 +157,7 @@ class Editor {
   }
 
   void DrawReports() {
-    shell::WriteAt(kReportX, kGroupRow, FreeAttr(), std::string(kRight - kReportX, ' '));
+    shell::WriteAt(kReportX, kGroupRow, FreeAttr(), std::string(kWindowRight - kReportX, ' '));
     shell::GotoXY(kReportX, kGroupRow);
     for (int g = 1; g <= parts_; ++g) {
       const int required = PartSize(m_, g);
@@ -182,7 +181,7 @@ class Editor {
     const std::int32_t full = ColumnTotal(kFullDevelopment);
     char share[32];
     std::snprintf(share, sizeof share, "%.2f", full > 0 ? 100.0 * total / full : 0.0);
-    shell::WriteAt(kReportX, kColumnsRow, FreeAttr(), std::string(kRight - kReportX, ' '));
+    shell::WriteAt(kReportX, kColumnsRow, FreeAttr(), std::string(kWindowRight - kReportX, ' '));
     shell::SetTextAttr(ValueAttr());
     shell::GotoXY(kReportX, kColumnsRow);
     shell::WriteNumber(total);
@@ -241,38 +240,38 @@ class Editor {
       const std::uint8_t scan = platform::ReadKey();
       const int c = GridColumnOf(current_), r = GridRowOf(current_);
       switch (scan) {
-        case kScanDown:
+        case kDown:
           MoveTo(current_ == 49 ? 1 : current_ + 1);
           break;
-        case kScanUp:
+        case kUp:
           MoveTo(current_ == 1 ? 49 : current_ - 1);
           break;
-        case kScanRight:
+        case kRight:
           MoveTo(c < 7 ? NumberAt(c + 1, r) : NumberAt(1, r % 7 + 1));
           break;
-        case kScanLeft:
+        case kLeft:
           MoveTo(c > 1 ? NumberAt(c - 1, r) : NumberAt(7, r == 1 ? 7 : r - 1));
           break;
-        case kScanHome:
+        case kHome:
           MoveTo(NumberAt(c, 1));
           break;
-        case kScanEnd:
+        case kEnd:
           MoveTo(NumberAt(c, 7));
           break;
-        case kScanCtrlPgUp:
+        case kCtrlPgUp:
           MoveTo(1);
           break;
-        case kScanCtrlPgDn:
+        case kCtrlPgDn:
           MoveTo(49);
           break;
-        case kScanCtrlRight:
+        case kCtrlRight:
           StepGroup(1);
           break;
-        case kScanCtrlLeft:
+        case kCtrlLeft:
           StepGroup(-1);
           break;
-        case kScanF1:
-        case kScanAltX:
+        case kF1:
+        case kAltX:
           shell::HandleCommonKey(scan, 0, 0);
           break;
         default:

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/cp737.h"
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "processing/method_editor.h"
 #include "processing/methods.h"
@@ -25,8 +26,7 @@ namespace {
 constexpr int kItems = kMethodCount;
 constexpr int kItemWidth = 9;
 constexpr int kCheckOffset = 9;  // the "√" column, from the menu's x
-constexpr std::uint8_t kEnter = 13, kEsc = 27;
-constexpr std::uint8_t kScanF6 = 64, kScanHome = 71, kScanUp = 72, kScanEnd = 79, kScanDown = 80;
+using namespace platform::keys;
 constexpr int kOwnMenuCode = 13;  // Alt-M: this menu's own title
 constexpr int kPanelX = 34, kPanelY = 4;
 constexpr int kMinimumChosen = 7;
@@ -123,19 +123,19 @@ class Menu {
       if (key != 0) continue;
       const std::uint8_t scan = platform::ReadKey();
       switch (scan) {
-        case kScanDown:
+        case kDown:
           Select(item_ == kItems ? 1 : item_ + 1);
           continue;
-        case kScanUp:
+        case kUp:
           Select(item_ == 1 ? kItems : item_ - 1);
           continue;
-        case kScanHome:
+        case kHome:
           Select(1);
           continue;
-        case kScanEnd:
+        case kEnd:
           Select(kItems);
           continue;
-        case kScanF6:
+        case kF6:
           shell::TogglePanel(kPanelX, kPanelY);
           continue;
         default:

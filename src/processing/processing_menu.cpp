@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/cp737.h"
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "processing/engine.h"
 #include "processing/params.h"
@@ -20,8 +21,7 @@ namespace {
 
 constexpr int kItems = 2;
 constexpr int kWidth = 18;
-constexpr std::uint8_t kEnter = 13, kEsc = 27;
-constexpr std::uint8_t kScanHome = 71, kScanUp = 72, kScanEnd = 79, kScanDown = 80, kScanF6 = 64;
+using namespace platform::keys;
 constexpr shell::MenuCode kOwnCode = 15;  // Alt-E, this menu's own title
 // The panel's place while the menu is open, also its F6 anchor.
 constexpr int kPanelX = 19, kPanelY = 17;
@@ -138,19 +138,19 @@ class Menu {
       }
       const std::uint8_t scan = platform::ReadKey();
       switch (scan) {
-        case kScanUp:
+        case kUp:
           Move(item_ == 1 ? kItems : item_ - 1);
           continue;
-        case kScanDown:
+        case kDown:
           Move(item_ == kItems ? 1 : item_ + 1);
           continue;
-        case kScanEnd:
+        case kEnd:
           Move(kItems);
           continue;
-        case kScanHome:
+        case kHome:
           Select(1);
           continue;
-        case kScanF6:
+        case kF6:
           shell::TogglePanel(kPanelX, kPanelY);
           continue;
         default:

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/cp737.h"
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "shell/colours.h"
 #include "shell/text_writer.h"
@@ -11,7 +12,7 @@
 namespace shell {
 
 namespace {
-constexpr std::uint8_t kEnter = 13, kEsc = 27, kBackspace = 8;
+using namespace platform::keys;
 
 bool NameByte(std::uint8_t b) {
   return b == 33 || (b >= 35 && b <= 41) || b == 45 || (b >= 48 && b <= 57) ||

@@ -5,6 +5,7 @@
 #include "history/misc_menu.h"
 #include "history/startup_checks.h"
 #include "platform/cp737.h"
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/program_exit.h"
 #include "platform/screen.h"
@@ -32,9 +33,7 @@ std::string CreditLine;
 const std::string NoMessage(1, '\0');
 
 namespace {
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kScanAltX = 45, kScanF1 = 59, kScanF6 = 64, kScanF10 = 68;
-constexpr std::uint8_t kScanLeft = 75, kScanRight = 77;
+using namespace platform::keys;
 
 struct BarState {
   bool quitRequested = false;
@@ -185,14 +184,14 @@ void MenuLoop() {
     if (key == 0) {
       const std::uint8_t scan = platform::ReadKey();
       switch (scan) {
-        case kScanAltX:
+        case kAltX:
           bar.quitRequested = true;
           break;
-        case kScanF1:
-        case kScanF6:
+        case kF1:
+        case kF6:
           HandleCommonKey(scan, 19, 17);
           break;
-        case kScanF10:
+        case kF10:
           if (bar.barActive) {
             bar.barActive = false;
             DrawMenuBar(0);
@@ -200,10 +199,10 @@ void MenuLoop() {
             HighlightTitle(bar.currentMenu);
           }
           break;
-        case kScanLeft:
+        case kLeft:
           if (bar.barActive) HighlightTitle(bar.currentMenu == 1 ? 7 : bar.currentMenu - 1);
           break;
-        case kScanRight:
+        case kRight:
           if (bar.barActive) HighlightTitle(bar.currentMenu % 7 + 1);
           break;
         default:
@@ -337,17 +336,17 @@ void FatalError(int code) {
 
 bool HandleCommonKey(std::uint8_t scan, int px, int py) {
   switch (scan) {
-    case kScanAltX:
+    case kAltX:
       if (ShowMessage(0) == 1) ExitProgram(NoMessage);
       return true;
-    case kScanF1: {
+    case kF1: {
       const bool panel = PanelShown();
       if (panel) HidePanel();
       systems::HelpViewer();
       if (panel) ShowPanel(px, py);
       return true;
     }
-    case kScanF6:
+    case kF6:
       TogglePanel(px, py);
       return true;
     default:
@@ -362,8 +361,8 @@ MenuCode MenuCodeForAltKey(std::uint8_t scan) {
 }
 
 MenuCode MenuNavigationCode(std::uint8_t scan) {
-  if (scan == kScanRight) return kMenuNext;
-  if (scan == kScanLeft) return kMenuPrevious;
+  if (scan == kRight) return kMenuNext;
+  if (scan == kLeft) return kMenuPrevious;
   return MenuCodeForAltKey(scan);
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/cp737.h"
 #include "platform/files.h"
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/printer.h"
 #include "shell/colours.h"
@@ -19,7 +20,7 @@ namespace shell {
 std::int32_t LastError = 0;
 
 namespace {
-constexpr std::uint8_t kEnter = 13, kEsc = 27;
+using namespace platform::keys;
 constexpr int kDialogRow = 24;
 
 enum class Kind { Question, Peek, Esc, Key, AnyKeyPeek, PrinterWait };

@@ -7,6 +7,7 @@
 #include "history/draw_history.h"
 #include "history/simulation_record.h"
 #include "history/stats_cache.h"
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "processing/analysis_record.h"
 #include "processing/conditions.h"
@@ -32,21 +33,7 @@ namespace {
 
 bool resetHookAdded = false;
 
-enum Scan : std::uint8_t {
-  kAltX = 45,
-  kF1 = 59,
-  kF6 = 64,
-  kHome = 71,
-  kUp = 72,
-  kPgUp = 73,
-  kEnd = 79,
-  kDown = 80,
-  kPgDn = 81,
-  kIns = 82,
-  kDel = 83,
-  kCtrlPgDn = 118,
-  kCtrlPgUp = 132,
-};
+using namespace platform::keys;
 
 // The pass and cut counters of condition c, value index v, in the analysis.
 const std::int32_t* PassTable(processing::FlagTable t, bool pass) {

@@ -1,6 +1,7 @@
 #include "systems/files_menu.h"
 
 #include "platform/cp737.h"
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "processing/params.h"
 #include "shell/colours.h"
@@ -19,9 +20,7 @@ namespace {
 
 constexpr int kItems = 6;
 constexpr int kItemWidth = 11;
-constexpr std::uint8_t kEnter = 13, kEsc = 27;
-constexpr std::uint8_t kScanHome = 71, kScanUp = 72, kScanLeft = 75, kScanRight = 77, kScanEnd = 79,
-                       kScanDown = 80;
+using namespace platform::keys;
 
 const shell::MenuItem kMenu[kItems] = {
     {" Επιλογές  "_cp, 1}, {" Καινούριο "_cp, 1}, {" Αντιγραφή "_cp, 1},
@@ -115,19 +114,19 @@ shell::MenuCode FilesMenu(int x, int y) {
     if (key == kEsc) break;
     if (key == 0) {
       const std::uint8_t scan = platform::ReadKey();
-      if (scan == kScanLeft) {
+      if (scan == kLeft) {
         code = shell::kMenuPrevious;
-      } else if (scan == kScanRight) {
+      } else if (scan == kRight) {
         code = shell::kMenuNext;
       } else if (const shell::MenuCode alt = shell::MenuCodeForAltKey(scan); alt > 11) {
         code = alt;  // Alt + the hot letter of another menu
-      } else if (scan == kScanHome) {
+      } else if (scan == kHome) {
         highlight(1);
-      } else if (scan == kScanEnd) {
+      } else if (scan == kEnd) {
         highlight(kItems);
-      } else if (scan == kScanUp) {
+      } else if (scan == kUp) {
         highlight(current == 1 ? kItems : current - 1);
-      } else if (scan == kScanDown) {
+      } else if (scan == kDown) {
         highlight(current == kItems ? 1 : current + 1);
       } else {
         shell::HandleCommonKey(scan, 33, 12);

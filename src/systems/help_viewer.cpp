@@ -6,6 +6,7 @@
 
 #include "platform/cp737.h"
 #include "platform/files.h"
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "processing/params.h"
 #include "shell/colours.h"
@@ -22,9 +23,7 @@ int HelpTop = 1;
 
 namespace {
 
-constexpr std::uint8_t kEsc = 27;
-constexpr std::uint8_t kScanAltX = 45, kScanUp = 72, kScanPgUp = 73, kScanDown = 80, kScanPgDn = 81,
-                       kScanCtrlPgDn = 118, kScanCtrlPgUp = 132;
+using namespace platform::keys;
 constexpr int kLastTextColumn = 73;  // a shorter line is blanked up to here
 
 void ResetHelpTop() {
@@ -146,25 +145,25 @@ struct Viewer {
       const std::uint8_t scan = platform::ReadKey();
       int move = 0;
       switch (scan) {
-        case kScanAltX:
+        case kAltX:
           if (shell::ShowMessage(0) == 1) shell::ExitProgram(shell::NoMessage);
           continue;
-        case kScanUp:
+        case kUp:
           if (top > 1) move = -1;
           break;
-        case kScanDown:
+        case kDown:
           if (bottom < last) move = 1;
           break;
-        case kScanPgUp:
+        case kPgUp:
           if (top > 1) move = -std::min(kHelpRows, top - 1);
           break;
-        case kScanPgDn:
+        case kPgDn:
           if (bottom < last) move = std::min(kHelpRows, last - bottom);
           break;
-        case kScanCtrlPgUp:
+        case kCtrlPgUp:
           if (top > 1) move = 1 - top;
           break;
-        case kScanCtrlPgDn:
+        case kCtrlPgDn:
           if (bottom < last) move = last - bottom;
           break;
         default:

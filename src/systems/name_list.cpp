@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/files.h"
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "shell/colours.h"
 #include "shell/input_field.h"
@@ -18,8 +19,7 @@ namespace {
 
 constexpr int kNoMoreFiles = 18;
 constexpr int kPathNotFound = 3;
-constexpr std::uint8_t kScanHome = 71, kScanUp = 72, kScanPgUp = 73, kScanEnd = 79, kScanDown = 80,
-                       kScanPgDn = 81, kScanCtrlPgDn = 118, kScanCtrlPgUp = 132;
+using namespace platform::keys;
 
 void QuickSort(std::vector<std::string>& a, int l, int r) {
   int i = l, j = r;
@@ -131,15 +131,15 @@ bool NameListKey(NameListView& v, const std::vector<std::string>& names, bool ex
     return changed;
   }
   switch (key) {
-    case kScanHome:
+    case kHome:
       if (v.current == v.top) return false;
       v.current = v.top;
       return true;
-    case kScanEnd:
+    case kEnd:
       if (v.current == v.bottom) return false;
       v.current = v.bottom;
       return true;
-    case kScanUp:
+    case kUp:
       if (v.current > v.top) {
         --v.current;
       } else if (v.top > 1) {
@@ -150,7 +150,7 @@ bool NameListKey(NameListView& v, const std::vector<std::string>& names, bool ex
         return false;
       }
       return true;
-    case kScanDown:
+    case kDown:
       if (v.current < v.bottom) {
         ++v.current;
       } else if (v.bottom < v.count) {
@@ -161,25 +161,25 @@ bool NameListKey(NameListView& v, const std::vector<std::string>& names, bool ex
         return false;
       }
       return true;
-    case kScanPgUp:
+    case kPgUp:
       if (v.top <= 1) return false;
       v.top = std::max(1, v.top - kNameRows);
       v.bottom = v.top + rows - 1;
       v.current = v.top;
       return true;
-    case kScanPgDn:
+    case kPgDn:
       if (v.bottom >= v.count) return false;
       v.bottom = std::min(v.count, v.bottom + kNameRows);
       v.top = std::max(1, v.bottom - (kNameRows - 1));
       v.current = v.bottom;
       return true;
-    case kScanCtrlPgUp:
+    case kCtrlPgUp:
       if (v.top <= 1) return false;
       v.top = 1;
       v.bottom = rows;
       v.current = 1;
       return true;
-    case kScanCtrlPgDn:
+    case kCtrlPgDn:
       if (v.bottom >= v.count) return false;
       v.bottom = v.count;
       v.top = std::max(1, v.count - (kNameRows - 1));

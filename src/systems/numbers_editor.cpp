@@ -5,11 +5,13 @@
 #include "history/simulation_record.h"
 #include "history/stats_cache.h"
 #include "platform/cp737.h"
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "processing/analysis_record.h"
 #include "processing/params.h"
 #include "shell/colours.h"
 #include "shell/input_field.h"
+#include "shell/menu_bar.h"
 #include "shell/messages.h"
 #include "shell/status_line.h"
 #include "shell/text_writer.h"
@@ -62,52 +64,14 @@ namespace {
 
 bool resetHookAdded = false;
 
-// Extended keys of the editor (scan codes).
-enum Scan : std::uint8_t {
-  kAltE = 18,
-  kAltO = 24,
-  kAltA = 30,
-  kAltD = 32,
-  kAltK = 37,
-  kAltM = 50,
-  kAltX = 45,
-  kF1 = 59,
-  kF6 = 64,
-  kHome = 71,
-  kUp = 72,
-  kPgUp = 73,
-  kLeft = 75,
-  kRight = 77,
-  kEnd = 79,
-  kDown = 80,
-  kPgDn = 81,
-  kIns = 82,
-  kDel = 83,
-  kCtrlPgDn = 118,
-  kCtrlPgUp = 132,
-};
+using namespace platform::keys;
 
+constexpr shell::MenuCode kOwnMenuCode = 12;  // Alt-R: the Numbers title itself
+
+// Left, Right and the Alt letters of the other menus leave the editor for the menu bar.
 shell::MenuCode SwitchCode(std::uint8_t scan) {
-  switch (scan) {
-    case kAltE:
-      return 15;
-    case kAltO:
-      return 14;
-    case kAltA:
-      return 11;
-    case kAltD:
-      return 17;
-    case kAltK:
-      return 16;
-    case kAltM:
-      return 13;
-    case kLeft:
-      return shell::kMenuPrevious;
-    case kRight:
-      return shell::kMenuNext;
-    default:
-      return 0;
-  }
+  const shell::MenuCode code = shell::MenuNavigationCode(scan);
+  return code == kOwnMenuCode ? 0 : code;
 }
 
 void LoadNumberStatistics() {
