@@ -64,40 +64,28 @@ shell::MenuCode LeaveCode(std::uint8_t scan) {
 
 class Menu {
  public:
-  Menu(int x, int y) : x_(x), y_(y) {}
+  Menu(int x, int y) : x_(x), y_(y), cursor_(x, y, kMenuItems, kItems, kWidth) {}
 
   shell::MenuCode Run() {
     if (shell::DrawMenuBox(x_, y_, x_ + 22, y_ + 6, kMenuItems, kItems) != 1) return 0;
-    item_ = remembered;
-    Paint(item_, true);
+    cursor_.Show(remembered);
     if (shell::PanelVisible) shell::ShowPanel(kPanelX, kPanelY);
     const shell::MenuCode code = Loop();
     if (shell::PanelShown()) shell::HidePanel();
     shell::PopWindow(0);
     shell::SetTextAttr(shell::Attr(shell::LightGray, shell::Black));
-    remembered = item_;
+    remembered = cursor_.item();
     return code;
   }
 
  private:
   int ItemRow(int item) const { return y_ + item; }
 
-  void Paint(int item, bool highlighted) {
-    shell::PaintMenuItem(x_, y_, kMenuItems[item - 1], item - 1, kWidth, highlighted);
-  }
-
-  void Select(int item) {
-    if (item == item_) return;
-    Paint(item_, false);
-    item_ = item;
-    Paint(item_, true);
-  }
-
   // Runs the selected item; the menu stays open.
   void Enter() {
-    const int below = ItemRow(item_) + 1;
+    const int below = ItemRow(cursor_.item()) + 1;
     const bool panel = shell::PanelShown();
-    switch (item_) {
+    switch (cursor_.item()) {
       case 1:
         if (panel) shell::HidePanel();
         printing::ProposedColumnsViewer(3, below);
@@ -112,9 +100,9 @@ class Menu {
         break;
       case 4:
         if (panel) shell::HidePanel();
-        shell::PointerMark(x_ + 1, ItemRow(item_), true);
+        shell::PointerMark(x_ + 1, ItemRow(cursor_.item()), true);
         WinningColumnsEditor();
-        shell::PointerMark(x_ + 1, ItemRow(item_), false);
+        shell::PointerMark(x_ + 1, ItemRow(cursor_.item()), false);
         break;
       case 5:
         if (panel) {
@@ -138,28 +126,17 @@ class Menu {
         continue;
       }
       if (key != 0) {
-        if (int hot = ItemOfHotKey(key)) Select(hot);
+        if (int hot = ItemOfHotKey(key)) cursor_.Select(hot);
         continue;
       }
       const std::uint8_t scan = platform::ReadKey();
-      switch (scan) {
-        case kDown:
-          Select(item_ == kItems ? 1 : item_ + 1);
-          continue;
-        case kUp:
-          Select(item_ == 1 ? kItems : item_ - 1);
-          continue;
-        case kHome:
-          Select(1);
-          continue;
-        case kEnd:
-          Select(kItems);
-          continue;
-        case kF6:
-          shell::TogglePanel(kToggleX, kToggleY);
-          continue;
-        default:
-          break;
+      if (const int to = cursor_.Target(scan)) {
+        cursor_.Select(to);
+        continue;
+      }
+      if (scan == kF6) {
+        shell::TogglePanel(kToggleX, kToggleY);
+        continue;
       }
       if (shell::MenuCode code = LeaveCode(scan); code != 0) return code;
       shell::HandleCommonKey(scan, kPanelX, kPanelY);
@@ -167,7 +144,7 @@ class Menu {
   }
 
   int x_, y_;
-  int item_ = 1;
+  shell::MenuCursor cursor_;
 };
 
 }  // namespace

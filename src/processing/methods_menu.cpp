@@ -64,34 +64,22 @@ const std::array<shell::MenuItem, kItems>& Items() {
 
 class Menu {
  public:
-  Menu(int x, int y) : x_(x), y_(y) {}
+  Menu(int x, int y) : x_(x), y_(y), cursor_(x, y, Items().data(), kItems, kItemWidth) {}
 
   shell::MenuCode Run() {
     if (shell::DrawMenuBox(x_, y_, x_ + 10, y_ + 12, Items().data(), kItems) < 0) return 0;
-    item_ = remembered >= 1 && remembered <= kItems ? remembered : 1;
     Checks();
-    Paint(item_, true);
+    cursor_.Show(remembered);
     shell::ShowPanel(kPanelX, kPanelY);
     const shell::MenuCode code = Loop();
     shell::HidePanel();
     shell::PopWindow(0);
     shell::SetTextAttr(shell::Attr(shell::LightGray, shell::Black));
-    remembered = item_;
+    remembered = cursor_.item();
     return code;
   }
 
  private:
-  void Paint(int item, bool highlighted) {
-    shell::PaintMenuItem(x_, y_, Items()[item - 1], item - 1, kItemWidth, highlighted);
-  }
-
-  void Select(int item) {
-    if (item == item_) return;
-    Paint(item_, false);
-    item_ = item;
-    Paint(item_, true);
-  }
-
   // "√" on the current method's row, a blank on the others; the attributes stay.
   void Checks() {
     for (int i = 1; i <= kItems; ++i)
@@ -100,13 +88,13 @@ class Menu {
   }
 
   void Enter() {
-    if (item_ == kFullDevelopment) {
+    if (cursor_.item() == kFullDevelopment) {
       if (Params.Method != kFullDevelopment) SelectMethod(kFullDevelopment);
     } else if (ChosenCount() < kMinimumChosen) {
       shell::ShowMessage(21);
     } else {
       shell::HidePanel();
-      MethodEditor(item_);
+      MethodEditor(cursor_.item());
       shell::ShowPanel(kPanelX, kPanelY);
     }
     Checks();
@@ -122,24 +110,13 @@ class Menu {
       }
       if (key != 0) continue;
       const std::uint8_t scan = platform::ReadKey();
-      switch (scan) {
-        case kDown:
-          Select(item_ == kItems ? 1 : item_ + 1);
-          continue;
-        case kUp:
-          Select(item_ == 1 ? kItems : item_ - 1);
-          continue;
-        case kHome:
-          Select(1);
-          continue;
-        case kEnd:
-          Select(kItems);
-          continue;
-        case kF6:
-          shell::TogglePanel(kPanelX, kPanelY);
-          continue;
-        default:
-          break;
+      if (const int to = cursor_.Target(scan)) {
+        cursor_.Select(to);
+        continue;
+      }
+      if (scan == kF6) {
+        shell::TogglePanel(kPanelX, kPanelY);
+        continue;
       }
       const shell::MenuCode code = shell::MenuNavigationCode(scan);
       if (code != 0 && code != kOwnMenuCode) return code;
@@ -148,7 +125,7 @@ class Menu {
   }
 
   int x_, y_;
-  int item_ = 1;
+  shell::MenuCursor cursor_;
 };
 
 }  // namespace

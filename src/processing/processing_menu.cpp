@@ -53,12 +53,11 @@ int ItemOfHotKey(std::uint8_t key) {
 
 class Menu {
  public:
-  Menu(int x, int y) : x_(x), y_(y) {}
+  Menu(int x, int y) : x_(x), y_(y), cursor_(x, y, kMenuItems, kItems, kWidth) {}
 
   shell::MenuCode Run() {
     if (shell::DrawMenuBox(x_, y_, x_ + 19, y_ + 3, kMenuItems, kItems) != 1) return 0;
-    item_ = ProcessingMenuItem >= 1 && ProcessingMenuItem <= kItems ? ProcessingMenuItem : 1;
-    Paint(item_, true);
+    cursor_.Show(ProcessingMenuItem);
     shell::ShowPanel(kPanelX, kPanelY);
     shell::MenuCode code = shell::kMenuClosed;
     if (shell::DiskSpaceClass() == kDiskFull)
@@ -68,32 +67,21 @@ class Menu {
     shell::HidePanel();
     shell::PopWindow(0);
     shell::SetTextAttr(shell::Attr(shell::LightGray, shell::Black));
-    ProcessingMenuItem = item_;
+    ProcessingMenuItem = cursor_.item();
     return code;
   }
 
  private:
-  void Paint(int item, bool highlighted) {
-    shell::PaintMenuItem(x_, y_, kMenuItems[item - 1], item - 1, kWidth, highlighted);
-  }
-
-  void Select(int item) {
-    if (item == item_) return;
-    Paint(item_, false);
-    item_ = item;
-    Paint(item_, true);
-  }
-
-  // Up, Down and End: arriving on the item that writes the columns warns of a disk that
-  // has little room left.
-  void Move(int item) {
-    const bool arrives = item == kItems && item_ != kItems;
-    Select(item);
+  // Arriving by Up, Down or End (`warns`) on the item that writes the columns warns of a
+  // disk that has little room left.
+  void Move(int item, bool warns) {
+    const bool arrives = warns && item == kItems && cursor_.item() != kItems;
+    cursor_.Select(item);
     if (arrives && shell::DiskSpaceClass() == kDiskLimited) shell::ShowMessage(34);
   }
 
   void StartRun(Engine engine) {
-    const int row = y_ + item_;
+    const int row = y_ + cursor_.item();
     shell::HidePanel();
     RunProcessing(x_ - 20, row + 1, engine);
     shell::SetTextAttr(shell::Attr(shell::LightGray, shell::Black));
@@ -106,7 +94,7 @@ class Menu {
       shell::ShowMessage(30);
       return false;
     }
-    processing::Run.mode = item_ == 2 ? kModeArchive : kModeDisplay;
+    processing::Run.mode = cursor_.item() == 2 ? kModeArchive : kModeDisplay;
     switch (CheckProcessable()) {
       case kProcessable:
         StartRun(Engine::Normal);
@@ -133,28 +121,17 @@ class Menu {
         continue;
       }
       if (key != 0) {
-        if (const int hot = ItemOfHotKey(key)) Select(hot);
+        if (const int hot = ItemOfHotKey(key)) cursor_.Select(hot);
         continue;
       }
       const std::uint8_t scan = platform::ReadKey();
-      switch (scan) {
-        case kUp:
-          Move(item_ == 1 ? kItems : item_ - 1);
-          continue;
-        case kDown:
-          Move(item_ == kItems ? 1 : item_ + 1);
-          continue;
-        case kEnd:
-          Move(kItems);
-          continue;
-        case kHome:
-          Select(1);
-          continue;
-        case kF6:
-          shell::TogglePanel(kPanelX, kPanelY);
-          continue;
-        default:
-          break;
+      if (const int to = cursor_.Target(scan)) {
+        Move(to, scan != kHome);
+        continue;
+      }
+      if (scan == kF6) {
+        shell::TogglePanel(kPanelX, kPanelY);
+        continue;
       }
       if (const shell::MenuCode code = shell::MenuNavigationCode(scan);
           code != 0 && code != kOwnCode)
@@ -164,7 +141,7 @@ class Menu {
   }
 
   int x_, y_;
-  int item_ = 1;
+  shell::MenuCursor cursor_;
 };
 
 }  // namespace

@@ -140,4 +140,31 @@ void PaintMenuItem(int x, int y, const MenuItem& item, int index, int width, boo
   }
 }
 
+void MenuCursor::Show(int item) {
+  item_ = item >= 1 && item <= count_ ? item : 1;
+  Paint(item_, true);
+}
+
+void MenuCursor::Select(int item) {
+  if (item == item_) return;
+  Paint(item_, false);
+  item_ = item;
+  Paint(item_, true);
+}
+
+int MenuCursor::Target(std::uint8_t scan) const {
+  switch (scan) {
+    case kDown:
+      return item_ == count_ ? 1 : item_ + 1;
+    case kUp:
+      return item_ == 1 ? count_ : item_ - 1;
+    case kHome:
+      return 1;
+    case kEnd:
+      return count_;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace shell

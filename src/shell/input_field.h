@@ -30,4 +30,27 @@ int DrawMenuBox(int x, int y, int x2, int y2, const MenuItem* items, int count);
 // letter brown. Characters are left as they are.
 void PaintMenuItem(int x, int y, const MenuItem& item, int index, int width, bool highlighted);
 
+// The highlighted item (1..count) of a menu box drawn by DrawMenuBox at (x, y).
+class MenuCursor {
+ public:
+  MenuCursor(int x, int y, const MenuItem* items, int count, int width)
+      : x_(x), y_(y), items_(items), count_(count), width_(width) {}
+  int item() const { return item_; }
+  // Highlights `item` (a remembered one outside 1..count gives 1) without repainting.
+  void Show(int item);
+  // Moves the highlight, repainting the row it leaves and the row it reaches.
+  void Select(int item);
+  // Where Down and Up (wrapping round), Home and End lead; 0 for another scan code.
+  int Target(std::uint8_t scan) const;
+
+ private:
+  void Paint(int item, bool highlighted) const {
+    PaintMenuItem(x_, y_, items_[item - 1], item - 1, width_, highlighted);
+  }
+  int x_, y_;
+  const MenuItem* items_;
+  int count_, width_;
+  int item_ = 1;
+};
+
 }  // namespace shell

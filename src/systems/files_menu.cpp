@@ -97,15 +97,8 @@ void RunItem(int x, int y, int item) {
 shell::MenuCode FilesMenu(int x, int y) {
   (void)kHookRegistered;
   if (shell::DrawMenuBox(x, y, x + 12, y + 7, kMenu, kItems) < 0) return 0;
-  if (FilesMenuItem < 1 || FilesMenuItem > kItems) FilesMenuItem = 1;
-  int current = FilesMenuItem;
-  auto highlight = [&](int item) {
-    if (item == current) return;
-    shell::PaintMenuItem(x, y, kMenu[current - 1], current - 1, kItemWidth, false);
-    current = item;
-    shell::PaintMenuItem(x, y, kMenu[current - 1], current - 1, kItemWidth, true);
-  };
-  shell::PaintMenuItem(x, y, kMenu[current - 1], current - 1, kItemWidth, true);
+  shell::MenuCursor cursor(x, y, kMenu, kItems, kItemWidth);
+  cursor.Show(FilesMenuItem);
   shell::ShowPanel(34, 14);
 
   shell::MenuCode code = 0;
@@ -120,14 +113,8 @@ shell::MenuCode FilesMenu(int x, int y) {
         code = shell::kMenuNext;
       } else if (const shell::MenuCode alt = shell::MenuCodeForAltKey(scan); alt > 11) {
         code = alt;  // Alt + the hot letter of another menu
-      } else if (scan == kHome) {
-        highlight(1);
-      } else if (scan == kEnd) {
-        highlight(kItems);
-      } else if (scan == kUp) {
-        highlight(current == 1 ? kItems : current - 1);
-      } else if (scan == kDown) {
-        highlight(current == kItems ? 1 : current + 1);
+      } else if (const int to = cursor.Target(scan)) {
+        cursor.Select(to);
       } else {
         shell::HandleCommonKey(scan, 33, 12);
       }
@@ -135,14 +122,14 @@ shell::MenuCode FilesMenu(int x, int y) {
       continue;
     }
     if (key == kEnter) {
-      RunItem(x, y, current);
+      RunItem(x, y, cursor.item());
       continue;
     }
-    if (const int item = HotItem(key); item != 0) highlight(item);
+    if (const int item = HotItem(key); item != 0) cursor.Select(item);
   }
   shell::HidePanel();
   shell::PopWindow(0);
-  FilesMenuItem = current;
+  FilesMenuItem = cursor.item();
   shell::SetTextAttr(shell::Attr(shell::LightGray, shell::LightGray));
   return code;
 }
