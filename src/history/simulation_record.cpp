@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "history/condition_slots.h"
+
 namespace history {
 
 SimulationRecord Simulation;
@@ -17,16 +19,6 @@ std::uint16_t SimulatedColumnCount() {
 
 namespace {
 
-// Where a condition's counts live in the record: a table of values × columns words at a
-// byte offset, the condition's column in it, the value index of its first row.
-struct Slot {
-  std::size_t offset;
-  int values;
-  int columns;
-  int first;
-  int column;
-};
-
 constexpr std::size_t kPos = offsetof(SimulationRecord, PositionEstimate);
 constexpr std::size_t kThree = offsetof(SimulationRecord, ThreeSumEstimate);
 constexpr std::size_t kSum = offsetof(SimulationRecord, ColumnSumEstimate);
@@ -39,44 +31,14 @@ constexpr std::size_t kP10 = offsetof(SimulationRecord, Pattern10Estimate);
 constexpr std::size_t kP9 = offsetof(SimulationRecord, Pattern9Estimate);
 constexpr std::size_t kP7 = offsetof(SimulationRecord, Pattern7Estimate);
 
-// Indexed by condition number 1..53 (entry 0 unused).
-constexpr std::array<Slot, 54> kSlots = [] {
-  std::array<Slot, 54> s{};
-  for (int c = 1; c <= 21; ++c) s[c] = Slot{kPos, 44, 21, 1, c};  // BasePos, Dist
-  s[22] = Slot{kThree, 130, 2, 1, 1};                             // SumTop3
-  s[23] = Slot{kThree, 130, 2, 1, 2};                             // SumBottom3
-  s[24] = Slot{kSum, 259, 1, 1, 1};                               // SumColumn
-  for (int k = 1; k <= 6; ++k) s[24 + k] = Slot{kNeigh, 87, 6, 1, k};
-  s[31] = Slot{kCount, 7, 7, 0, 2};  // Small
-  s[32] = Slot{kCount, 7, 7, 0, 4};  // Perimeter
-  s[33] = Slot{kCount, 7, 7, 0, 5};  // LeftEdge
-  s[34] = Slot{kCount, 7, 7, 0, 6};  // Pyramid
-  s[35] = Slot{kCount, 7, 7, 0, 7};  // Stairs
-  s[36] = Slot{kCount, 7, 7, 0, 1};  // Odd
-  s[37] = Slot{kAlt, 6, 1, 0, 1};    // OddEvenAlternation
-  s[38] = Slot{kSym, 4, 2, 0, 2};    // SymmetricOdd
-  s[39] = Slot{kSym, 4, 2, 0, 1};    // Symmetric50
-  s[40] = Slot{kCount, 7, 7, 0, 3};  // Repeats
-  s[41] = Slot{kP11, 11, 8, 1, 8};   // Consecutive
-  s[42] = Slot{kP7, 7, 1, 1, 1};     // Sixteens
-  s[43] = Slot{kP9, 9, 1, 1, 1};     // Twelves
-  s[44] = Slot{kP10, 10, 3, 1, 1};   // Tens
-  s[45] = Slot{kP11, 11, 8, 1, 4};   // Eights
-  s[46] = Slot{kP11, 11, 8, 1, 2};   // SevensRow
-  s[47] = Slot{kP11, 11, 8, 1, 3};   // SevensColumn
-  s[48] = Slot{kP11, 11, 8, 1, 1};   // Sixes
-  s[49] = Slot{kP11, 11, 8, 1, 5};   // Coded
-  s[50] = Slot{kP10, 10, 3, 1, 2};   // Fives
-  s[51] = Slot{kP10, 10, 3, 1, 3};   // Endings
-  s[52] = Slot{kP11, 11, 8, 1, 6};   // DelayGroups
-  s[53] = Slot{kP11, 11, 8, 1, 7};   // AppearanceGroups
-  return s;
-}();
+// The tables in the order of processing::FlagTable.
+constexpr auto kSlots =
+    ConditionSlots({kSum, kThree, kNeigh, kPos, kP11, kP10, kP9, kP7, kCount, kAlt, kSym});
 
 // Byte offset of the word of (condition, value index) in the record; -1 when out of range.
 long WordOffset(int condition, int valueIndex) {
   if (condition < 1 || condition > 53) return -1;
-  const Slot& s = kSlots[condition];
+  const ConditionSlot& s = kSlots[condition];
   int row = valueIndex - s.first;
   if (row < 0 || row >= s.values) return -1;
   return long(s.offset) + 2L * (long(row) * s.columns + (s.column - 1));

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "history/condition_slots.h"
 #include "platform/cp737.h"
 #include "platform/files.h"
 #include "processing/conditions.h"
@@ -27,21 +28,6 @@ std::string StatsFilePath() {
 
 namespace {
 
-// Where the two counters of one condition live: a table of values × columns words per
-// half, starting at a byte offset of the cache; the condition's column in it; the value
-// index of the table's first row.
-struct Slot {
-  std::size_t offset;
-  int values;
-  int columns;
-  int first;
-  int column;
-};
-
-constexpr Slot MakeSlot(std::size_t offset, int values, int columns, int first, int column) {
-  return Slot{offset, values, columns, first, column};
-}
-
 constexpr std::size_t kPos = offsetof(StatsCache, PositionStats);
 constexpr std::size_t kThree = offsetof(StatsCache, ThreeSumStats);
 constexpr std::size_t kSum = offsetof(StatsCache, ColumnSumStats);
@@ -54,45 +40,15 @@ constexpr std::size_t kP10 = offsetof(StatsCache, Pattern10Stats);
 constexpr std::size_t kP9 = offsetof(StatsCache, Pattern9Stats);
 constexpr std::size_t kP7 = offsetof(StatsCache, Pattern7Stats);
 
-// Indexed by condition number 1..53 (entry 0 unused).
-constexpr std::array<Slot, 54> kSlots = [] {
-  std::array<Slot, 54> s{};
-  for (int c = 1; c <= 21; ++c) s[c] = MakeSlot(kPos, 44, 21, 1, c);  // BasePos, Dist
-  s[22] = MakeSlot(kThree, 130, 2, 1, 1);                             // SumTop3
-  s[23] = MakeSlot(kThree, 130, 2, 1, 2);                             // SumBottom3
-  s[24] = MakeSlot(kSum, 259, 1, 1, 1);                               // SumColumn
-  for (int k = 1; k <= 6; ++k) s[24 + k] = MakeSlot(kNeigh, 87, 6, 1, k);
-  s[31] = MakeSlot(kCount, 7, 7, 0, 2);  // Small
-  s[32] = MakeSlot(kCount, 7, 7, 0, 4);  // Perimeter
-  s[33] = MakeSlot(kCount, 7, 7, 0, 5);  // LeftEdge
-  s[34] = MakeSlot(kCount, 7, 7, 0, 6);  // Pyramid
-  s[35] = MakeSlot(kCount, 7, 7, 0, 7);  // Stairs
-  s[36] = MakeSlot(kCount, 7, 7, 0, 1);  // Odd
-  s[37] = MakeSlot(kAlt, 6, 1, 0, 1);    // OddEvenAlternation
-  s[38] = MakeSlot(kSym, 4, 2, 0, 2);    // SymmetricOdd
-  s[39] = MakeSlot(kSym, 4, 2, 0, 1);    // Symmetric50
-  s[40] = MakeSlot(kCount, 7, 7, 0, 3);  // Repeats
-  s[41] = MakeSlot(kP11, 11, 8, 1, 8);   // Consecutive
-  s[42] = MakeSlot(kP7, 7, 1, 1, 1);     // Sixteens
-  s[43] = MakeSlot(kP9, 9, 1, 1, 1);     // Twelves
-  s[44] = MakeSlot(kP10, 10, 3, 1, 1);   // Tens
-  s[45] = MakeSlot(kP11, 11, 8, 1, 4);   // Eights
-  s[46] = MakeSlot(kP11, 11, 8, 1, 2);   // SevensRow
-  s[47] = MakeSlot(kP11, 11, 8, 1, 3);   // SevensColumn
-  s[48] = MakeSlot(kP11, 11, 8, 1, 1);   // Sixes
-  s[49] = MakeSlot(kP11, 11, 8, 1, 5);   // Coded
-  s[50] = MakeSlot(kP10, 10, 3, 1, 2);   // Fives
-  s[51] = MakeSlot(kP10, 10, 3, 1, 3);   // Endings
-  s[52] = MakeSlot(kP11, 11, 8, 1, 6);   // DelayGroups
-  s[53] = MakeSlot(kP11, 11, 8, 1, 7);   // AppearanceGroups
-  return s;
-}();
+// The tables in the order of processing::FlagTable.
+constexpr auto kSlots =
+    ConditionSlots({kSum, kThree, kNeigh, kPos, kP11, kP10, kP9, kP7, kCount, kAlt, kSym});
 
 // Word of (condition, value index, half); nullptr when out of range.
 template <typename Cache, typename Word>
 Word* Cell(Cache& s, int condition, int valueIndex, int half) {
   if (condition < 1 || condition > 53 || half < 1 || half > 2) return nullptr;
-  const Slot& slot = kSlots[condition];
+  const ConditionSlot& slot = kSlots[condition];
   int row = valueIndex - slot.first;
   if (row < 0 || row >= slot.values) return nullptr;
   auto* base = reinterpret_cast<Word*>(
