@@ -11,6 +11,7 @@
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "processing/columns_file.h"
 #include "shell/colours.h"
 #include "shell/messages.h"
 #include "shell/text_writer.h"
@@ -37,7 +38,6 @@ void CountRecords(const DrawMembers& d, const std::uint8_t* records, std::size_t
 namespace {
 
 using namespace platform::keys;
-constexpr int kFileNotFound = 2;
 // Records between two looks at the keyboard and the screen: a few microseconds of work,
 // so a pending Esc is seen at once, while the counting itself stays a table look-up.
 constexpr std::size_t kStride = 256;
@@ -141,14 +141,7 @@ bool Search(platform::FileHandle& f, const Layout& w, SearchCounts& c) {
 
 void ColumnSearch(int x, int y) {
   platform::FileHandle f;
-  const std::string& path = systems::Files.Columns;
-  const int rc = shell::Retry([&] { return platform::OpenFile(f, path, platform::OpenMode::Read); },
-                              kFileNotFound);
-  if (rc == kFileNotFound) {
-    shell::ShowMessage(29);
-    return;
-  }
-  if (rc != 0) return;
+  if (!processing::OpenColumnsForReading(f)) return;
   const Layout w{x, y};
   shell::SetTextAttr(shell::Attr(shell::LightGray, shell::White));
   if (shell::OpenBox(x, y, x + 26, y + 10, shell::Attr(shell::LightGray, shell::White)) == 1) {

@@ -8,6 +8,7 @@
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
+#include "processing/columns_file.h"
 #include "processing/number_utils.h"
 #include "shell/colours.h"
 #include "shell/input_field.h"
@@ -25,7 +26,6 @@ ViewerState LastViewer;
 namespace {
 
 constexpr int kSlots = 24;
-constexpr int kFileNotFound = 2;
 using namespace platform::keys;
 constexpr std::uint8_t kOrdinalMark = 158;  // "η" in code page 737
 
@@ -288,14 +288,7 @@ class Viewer {
 
 void ProposedColumnsViewer(int x, int y) {
   platform::FileHandle f;
-  const std::string& path = systems::Files.Columns;
-  const int rc = shell::Retry([&] { return platform::OpenFile(f, path, platform::OpenMode::Read); },
-                              kFileNotFound);
-  if (rc == kFileNotFound) {
-    shell::ShowMessage(29);
-    return;
-  }
-  if (rc != 0) return;
+  if (!processing::OpenColumnsForReading(f)) return;
   std::uint64_t size = 0;
   std::int32_t total = 0;
   if (shell::Retry([&] { return platform::FileSize(f, size); }) == 0) {

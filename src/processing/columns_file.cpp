@@ -263,4 +263,13 @@ void ResetColumnsWriter() {
   RecordsInFile = 0;
 }
 
+bool OpenColumnsForReading(platform::FileHandle& f) {
+  constexpr int kFileNotFound = 2;
+  const std::string& path = systems::Files.Columns;
+  const int rc = shell::Retry([&] { return platform::OpenFile(f, path, platform::OpenMode::Read); },
+                              kFileNotFound);
+  if (rc == kFileNotFound) shell::ShowMessage(29);
+  return rc == 0;
+}
+
 }  // namespace processing

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/files.h"
+
 namespace processing {
 
 // Six distinct numbers 1..49 in ascending order.
@@ -57,6 +59,10 @@ bool FlushColumns();
 void CloseColumnsFile(bool keep);
 // The "Δώστε Νέα Διαδρομή" box at (x, y): answers whether a new working directory was set.
 bool AskNewPath(int x, int y);
+
+// Opens the system's ".SG_" file for reading, in the retry idiom; without one, message 29.
+// Answers whether it is open.
+bool OpenColumnsForReading(platform::FileHandle& f);
 
 // Frees the buffer and closes the file without writing (tests).
 void ResetColumnsWriter();
