@@ -41,4 +41,9 @@ HeadlessRun RunHeadless(const std::string& home, const std::string& keys,
 std::string ReadFileText(const std::string& path);
 void WriteFileText(const std::string& path, const std::string& text);
 
+// Runs a command through the shell: its exit status, or 128 + the signal that ended it.
+int Shell(const std::string& command);
+// Runs a command through the shell and answers what it wrote on standard output.
+std::string Output(const std::string& command);
+
 }  // namespace testing_support

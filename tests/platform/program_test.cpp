@@ -21,8 +21,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using testing_support::Output;
 using testing_support::ReadFileText;
 using testing_support::RunHeadless;
+using testing_support::Shell;
 using testing_support::TempDir;
 using testing_support::WriteFileText;
 
@@ -30,22 +32,6 @@ using testing_support::WriteFileText;
 void FillHome(const TempDir& home) {
   fs::copy_file(std::string(QUINTARA_BUILD_DIR) + "/share/quintara/History.SD_",
                 home.File("History.SD_"));
-}
-
-int Shell(const std::string& command) {
-  int rc = std::system(command.c_str());
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
-}
-
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    pclose(p);
-  }
-  return out;
 }
 
 TEST(Headless, ScriptStopsTheProgramWhereItIsAndDumpsTheScreen) {
