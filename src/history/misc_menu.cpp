@@ -50,10 +50,7 @@ int remembered = 1;
 bool hookRegistered = false;
 
 int ItemOfHotKey(std::uint8_t key) {
-  for (int i = 0; i < kItems; ++i)
-    for (std::uint8_t hot : kHotKeys[i])
-      if (key == hot) return i + 1;
-  return 0;
+  return shell::MenuHotItem(kHotKeys, kItems, key);
 }
 
 // The Alt keys of the six other menus; the menu's own title letter does nothing here.

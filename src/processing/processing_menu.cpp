@@ -45,10 +45,7 @@ const std::uint8_t kHotKeys[kItems][4] = {
 bool hookRegistered = false;
 
 int ItemOfHotKey(std::uint8_t key) {
-  for (int i = 0; i < kItems; ++i)
-    for (std::uint8_t hot : kHotKeys[i])
-      if (key == hot) return i + 1;
-  return 0;
+  return shell::MenuHotItem(kHotKeys, kItems, key);
 }
 
 class Menu {

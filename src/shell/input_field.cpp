@@ -140,6 +140,13 @@ void PaintMenuItem(int x, int y, const MenuItem& item, int index, int width, boo
   }
 }
 
+int MenuHotItem(const std::uint8_t (*hotKeys)[4], int count, std::uint8_t key) {
+  for (int i = 0; i < count; ++i)
+    for (int k = 0; k < 4; ++k)
+      if (hotKeys[i][k] == key) return i + 1;
+  return 0;
+}
+
 void MenuCursor::Show(int item) {
   item_ = item >= 1 && item <= count_ ? item : 1;
   Paint(item_, true);

@@ -30,6 +30,10 @@ int DrawMenuBox(int x, int y, int x2, int y2, const MenuItem* items, int count);
 // letter brown. Characters are left as they are.
 void PaintMenuItem(int x, int y, const MenuItem& item, int index, int width, bool highlighted);
 
+// The item (1..count) whose hot keys (four bytes each: its letter in Greek and Latin, both
+// cases) hold key; 0 when none does.
+int MenuHotItem(const std::uint8_t (*hotKeys)[4], int count, std::uint8_t key);
+
 // The highlighted item (1..count) of a menu box drawn by DrawMenuBox at (x, y).
 class MenuCursor {
  public:

@@ -44,10 +44,7 @@ void ResetFilesMenuItem() {
 const bool kHookRegistered = (processing::AddParamsResetHook(&ResetFilesMenuItem), true);
 
 int HotItem(std::uint8_t key) {
-  for (int i = 0; i < kItems; ++i)
-    for (std::uint8_t k : kHotKeys[i])
-      if (k == key) return i + 1;
-  return 0;
+  return shell::MenuHotItem(kHotKeys, kItems, key);
 }
 
 void SaveItem() {
