@@ -351,8 +351,9 @@ void RunChunks(bool fast) {
       fast ? chunks::MakeFastKernel() : chunks::MakeGenericKernel(Run.evaluator);
   std::unique_ptr<chunks::Kernel> quick;
   // An empty chain rejects every column: only the generic evaluator says so.
-  if (!fast && Run.list.P <= 1 && IsCondition(Run.evaluator.order[0]))
-    quick = chunks::MakeFullDevelopmentKernel(Run.evaluator, Run.list);
+  if (!fast && IsCondition(Run.evaluator.order[0]))
+    quick = Run.list.P <= 1 ? chunks::MakeFullDevelopmentKernel(Run.evaluator, Run.list)
+                            : chunks::MakeGroupedKernel(Run.evaluator, Run.list);
   ChunkRunner runner(plan, quick ? *quick : *exact, *exact, fast);
   if (runner.Run(ThreadCount())) CloseColumnsFile(true);
 }

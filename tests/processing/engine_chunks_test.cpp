@@ -208,8 +208,8 @@ struct SystemCase {
   int mode;
 };
 
-// Full development takes the incremental kernel, the grouped methods the generic one, no
-// condition the FAST one; every one of them on one, two and seven threads.
+// Full development takes its incremental kernel, the grouped methods theirs, no condition
+// the FAST one; every one of them on one, two and seven threads.
 TEST_F(EngineChunksTest, EveryKernelOnAnyThreadsGivesTheSequentialResults) {
   const SystemCase cases[] = {
       {"every condition, every value (each column counted everywhere)", 1, 11, 20, 1.0, 1.0,
@@ -220,9 +220,17 @@ TEST_F(EngineChunksTest, EveryKernelOnAnyThreadsGivesTheSequentialResults) {
       {"half the conditions, most values", 3, 11, 28, 0.5, 0.8, kModeDisplay},
       {"a few conditions that cut hard", 4, 11, 30, 0.3, 0.35, kModeArchive},
       {"most conditions, wide values", 5, 11, 24, 0.6, 0.9, kModeArchive},
-      {"\"321\"", 6, 6, 24, 0.7, 0.9, kModeArchive},
+      {"\"111111\"", 13, 1, 24, 0.8, 0.9, kModeArchive},
       {"\"21111\"", 7, 2, 22, 0.5, 0.8, kModeArchive},
+      {"\"2211\", every condition, every value", 14, 3, 22, 1.0, 1.0, kModeArchive},
+      {"\"222\", a few conditions that cut hard", 15, 4, 24, 0.3, 0.35, kModeArchive},
+      {"\"3111\", every condition, nearly every value", 16, 5, 23, 1.0, 0.97, kModeArchive},
+      {"\"321\"", 6, 6, 24, 0.7, 0.9, kModeArchive},
+      {"\"33\"", 17, 7, 22, 0.6, 0.9, kModeDisplay},
+      {"\"411\", every condition, every value", 18, 8, 24, 1.0, 1.0, kModeArchive},
       {"\"42\"", 8, 9, 26, 1.0, 0.95, kModeDisplay},
+      {"\"51\", every condition, nearly every value", 19, 10, 28, 1.0, 0.97, kModeArchive},
+      {"\"51\", half the conditions, most values", 20, 10, 26, 0.5, 0.8, kModeArchive},
       {"FAST, full development", 9, 11, 22, 0.0, 0.0, kModeArchive},
       {"FAST, \"411\"", 10, 8, 25, 0.0, 0.0, kModeArchive},
   };
