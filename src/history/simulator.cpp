@@ -43,23 +43,25 @@ bool SimulationIsStale(const SimulationRecord& r) {
   return false;
 }
 
-bool DrawRandomColumn(int m, std::uint8_t column[6]) {
-  if (m < 1 || m > processing::kMethodCount) return false;
+ColumnDraw::ColumnDraw(int m) : method_(m) {
+  if (m < 1 || m > processing::kMethodCount) return;
   const processing::DistributionPattern& pattern = processing::kPatterns[m];
-  // The candidate lists of the groups, each ascending.
-  std::uint8_t candidates[6][49];
-  int length[6] = {};
   for (int n = 1; n <= 49; ++n) {
     if (m == processing::kFullDevelopment) {
-      if (processing::IsChosen(n)) candidates[0][length[0]++] = std::uint8_t(n);
+      if (processing::IsChosen(n)) candidates_[0][length_[0]++] = std::uint8_t(n);
     } else {
       const int g = processing::GroupOf(n, m);
-      if (g >= 1 && g <= pattern.parts) candidates[g - 1][length[g - 1]++] = std::uint8_t(n);
+      if (g >= 1 && g <= pattern.parts) candidates_[g - 1][length_[g - 1]++] = std::uint8_t(n);
     }
   }
+  complete_ = true;
   for (int g = 0; g < pattern.parts; ++g)
-    if (length[g] < pattern.sizes[g]) return false;
+    if (length_[g] < pattern.sizes[g]) complete_ = false;
+}
 
+bool ColumnDraw::Draw(std::uint8_t column[6]) const {
+  if (!complete_) return false;
+  const processing::DistributionPattern& pattern = processing::kPatterns[method_];
   // Reseed from the generator itself: the integer part of a uniform real in [0, 1) times
   // 2147483647, drawn again while it is 0.
   std::uint32_t seed = 0;
@@ -74,7 +76,7 @@ bool DrawRandomColumn(int m, std::uint8_t column[6]) {
       allotted += pattern.sizes[g];
     }
     for (;;) {
-      const std::uint8_t n = candidates[g][platform::Random(std::uint32_t(length[g]))];
+      const std::uint8_t n = candidates_[g][platform::Random(std::uint32_t(length_[g]))];
       if (taken[n]) continue;
       taken[n] = true;
       column[k - 1] = n;
@@ -84,13 +86,19 @@ bool DrawRandomColumn(int m, std::uint8_t column[6]) {
   return true;
 }
 
+bool DrawRandomColumn(int m, std::uint8_t column[6]) {
+  return ColumnDraw(m).Draw(column);
+}
+
 std::uint32_t SimulateColumns(std::uint32_t target) {
   if (target > kMaxSimulatedColumns) target = kMaxSimulatedColumns;
-  const processing::ConditionContext context = SimulationContext(LastDraw.data(), Stats);
+  processing::ValueTables context;
+  processing::PrepareValueTables(context, SimulationContext(LastDraw.data(), Stats));
   std::uint32_t drawn = 0;
   std::uint8_t column[6];
+  const ColumnDraw draw(processing::Params.Method);
   while (Simulation.Total < target) {
-    if (!DrawRandomColumn(processing::Params.Method, column)) break;
+    if (!draw.Draw(column)) break;
     ++Simulation.Total;
     ++drawn;
     processing::SortColumn(column);
@@ -303,10 +311,12 @@ void Simulator::Run() {
   DrawSoundSwitch();
   Faster();
 
-  const processing::ConditionContext context = SimulationContext(LastDraw.data(), Stats);
+  processing::ValueTables context;
+  processing::PrepareValueTables(context, SimulationContext(LastDraw.data(), Stats));
   std::uint8_t column[6] = {};
+  const ColumnDraw draw(processing::Params.Method);
   for (;;) {
-    if (!DrawRandomColumn(processing::Params.Method, column)) break;
+    if (!draw.Draw(column)) break;
     ++Simulation.Total;
     ++run_.runCount;
     ShowRunCount();

@@ -19,6 +19,20 @@ void RunSimulator(int x, int y);
 // full development).
 bool DrawRandomColumn(int m, std::uint8_t column[6]);
 
+// The same with the candidate lists of the groups built once, for many columns of one
+// system.
+class ColumnDraw {
+ public:
+  explicit ColumnDraw(int m);
+  bool Draw(std::uint8_t column[6]) const;
+
+ private:
+  int method_;
+  bool complete_ = false;
+  std::uint8_t candidates_[6][49]{};  // each group's numbers, ascending
+  int length_[6]{};
+};
+
 // Clears the record for a new simulation of the current method and history: total 0,
 // every count 0, method = Params.Method, draws = DrawCount.
 void ResetSimulationFor();

@@ -187,6 +187,13 @@ inline int Row(int c, const std::uint8_t* N, const ValueTables& t) {
   return Row(c, N, t, MemberSum(N, t.members));
 }
 
+// Whether the processor counts the bits of a word in one instruction (the kernels that
+// count sets of values have a version compiled for it).
+inline bool HasPopcount() {
+  static const bool has = __builtin_cpu_supports("popcnt");
+  return has;
+}
+
 inline constexpr bool IsCountCondition(int c) {
   return (c >= cond::Small && c <= cond::Odd) || c == cond::Repeats;
 }

@@ -243,6 +243,8 @@ class ChunkRunner {
     std::condition_variable toWorkers, toMain;
     int next = 0, taken = 0;
     bool quit = false;
+    // The chunk this thread sleeps for (-1: it is not sleeping): only its arrival wakes it.
+    int awaited = -1;
     // With the lock held: a chunk may be claimed.
     auto claimable = [&] { return next < n && next < taken + window; };
     // Evaluates chunk k into its slot; called without the lock, answers with it held.
@@ -260,8 +262,9 @@ class ChunkRunner {
       for (;;) {
         toWorkers.wait(lock, [&] { return quit || next >= n || claimable(); });
         if (quit || next >= n) return;
-        evaluate(lock, next++);
-        toMain.notify_one();
+        const int k = next++;
+        evaluate(lock, k);
+        if (k == awaited) toMain.notify_one();
       }
     };
     std::vector<std::thread> pool;
@@ -299,11 +302,15 @@ class ChunkRunner {
           }
           lock.lock();
           if (arrived || ready[slot].load(std::memory_order_acquire)) break;
+          awaited = k;
           if (!processing::Run.interactive) {
             toMain.wait(lock);
+            awaited = -1;
             continue;
           }
-          if (toMain.wait_until(lock, due) != std::cv_status::timeout) continue;
+          const std::cv_status woken = toMain.wait_until(lock, due);
+          awaited = -1;
+          if (woken != std::cv_status::timeout) continue;
           lock.unlock();
           const bool go = Look();
           lock.lock();

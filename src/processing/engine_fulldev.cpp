@@ -26,7 +26,9 @@
 // the pass, from how many of L[1..e] fall in a set or group.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "processing/conditions_kernel.h"
@@ -239,6 +241,25 @@ class FullDevelopmentKernel final : public Kernel {
       anyCounted_ = anyCounted_ || (active_ & Bit(c));
     }
     BuildPairTables(list, t);
+
+    for (int e = 1; e <= size; ++e) lowMask_[e] = lowMask_[e - 1] | std::uint64_t{1} << list.L[e];
+    for (int e = size + 1; e < 50; ++e) lowMask_[e] = lowMask_[e - 1];
+    for (int n = 1; n <= 49; ++n) {
+      if (n & 1) oddMask_ |= std::uint64_t{1} << n;
+      for (int k = 0; k < 7; ++k)
+        if ((members_[n] >> (4 * kCountNibbles[k])) & 1) setMask_[k] |= std::uint64_t{1} << n;
+      for (int j = 0; j < 5; ++j) groupMask_[j][countedGroup_[j][n]] |= std::uint64_t{1} << n;
+    }
+    for (int c : {cond::BasePos1, cond::Dist12, cond::Dist13, cond::Dist14, cond::Dist15,
+                  cond::Dist16, cond::SumTop3, cond::SumColumn, cond::Neighbour1}) {
+      if (!(active_ & Bit(c))) continue;
+      for (int r = 0; r < ValueCount(c); ++r) {
+        if (allow_[static_cast<std::size_t>(kRowOffset[c] + r)]) continue;
+        const int up = r + kWindowBase, down = kMirror - r + kWindowBase;
+        badUp_[c][up >> 6] |= std::uint64_t{1} << (up & 63);
+        badDown_[c][down >> 6] |= std::uint64_t{1} << (down & 63);
+      }
+    }
   }
 
   void Prepare(const Plan& plan, Output& o) const override {
@@ -265,6 +286,11 @@ class FullDevelopmentKernel final : public Kernel {
                 std::int32_t stopAfterAccepted) const override;
 
  private:
+  // The evaluation itself, compiled twice: for any processor, and with the population
+  // count instruction the sets of values of N1 are counted with.
+  bool Body(const Plan& plan, const Chunk& chunk, Output& o) const;
+  bool EvaluatePlain(const Plan& plan, const Chunk& chunk, Output& o) const;
+  bool EvaluateWithPopcount(const Plan& plan, const Chunk& chunk, Output& o) const;
   void BuildPairTables(const DevelopedList& list, const ValueTables& t);
   // The rows a pass of loop 4 with i4 gives condition c from a table by N1 or N2, their
   // sum or gap: row = sign · value + shift. into == nullptr: answers whether all those rows
@@ -361,6 +387,24 @@ class FullDevelopmentKernel final : public Kernel {
   // pairs of a pass of loop 4 with i4 are its last Pairs(i4 − 1).
   std::vector<std::uint16_t> pairOrder_;
   std::uint8_t list_[50]{};  // L
+
+  // A pass of loop 5 in which some column can be cut, taken through the chain condition by
+  // condition as a set of values of N1: the values of L[1..i] (lowMask_), of the set of
+  // count condition k, the odd ones, those of group h of counted partition j; and per
+  // condition whose row moves with N1, the rows that are not allowed as bits, from bit
+  // kWindowBase on (upwards: row x at bit x; downwards: row x at bit kMirror − x), so that
+  // a window of 64 rows gives the values of N1 it cuts.
+  static constexpr int kWindowWords = 10, kWindowBase = 64, kMirror = 300;
+  std::uint64_t lowMask_[50]{};
+  std::uint64_t setMask_[7]{};
+  std::uint64_t oddMask_ = 0;
+  std::uint64_t groupMask_[5][50]{};
+  std::uint64_t badUp_[kConditionCount + 1][kWindowWords]{};
+  std::uint64_t badDown_[kConditionCount + 1][kWindowWords]{};
+  static std::uint64_t Window(const std::uint64_t* bits, int start) {
+    const int at = start + kWindowBase, word = at >> 6, shift = at & 63;
+    return shift == 0 ? bits[word] : (bits[word] >> shift) | (bits[word + 1] << (64 - shift));
+  }
 };
 
 void FullDevelopmentKernel::BuildPairTables(const DevelopedList& list, const ValueTables& t) {
@@ -566,6 +610,22 @@ bool FullDevelopmentKernel::Pass4(const Loop4& s, std::int32_t* into) const {
 bool FullDevelopmentKernel::Evaluate(const Plan& plan, const Chunk& chunk, Output& o,
                                      std::int32_t stopAfterAccepted) const {
   if (stopAfterAccepted > 0) return false;
+  if (kernel::HasPopcount()) return EvaluateWithPopcount(plan, chunk, o);
+  return EvaluatePlain(plan, chunk, o);
+}
+
+bool FullDevelopmentKernel::EvaluatePlain(const Plan& plan, const Chunk& chunk, Output& o) const {
+  return Body(plan, chunk, o);
+}
+
+__attribute__((target("popcnt"))) bool FullDevelopmentKernel::EvaluateWithPopcount(
+    const Plan& plan, const Chunk& chunk, Output& o) const {
+  return Body(plan, chunk, o);
+}
+
+inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Plan& plan,
+                                                                       const Chunk& chunk,
+                                                                       Output& o) const {
   const std::uint8_t* L = plan.list->L;
   std::int32_t* reach = o.counts.data();
   std::int32_t* numAcc = o.numberAccepted;
@@ -817,6 +877,8 @@ bool FullDevelopmentKernel::Evaluate(const Plan& plan, const Chunk& chunk, Outpu
             return true;
           };
           const bool whole = wholePass();
+          static const bool useMasks = std::getenv("QMASK") != nullptr;
+          const bool masked = !whole && useMasks;
 
           if (whole) {
             const bool accept = limit == kEnd;
@@ -846,6 +908,159 @@ bool FullDevelopmentKernel::Evaluate(const Plan& plan, const Chunk& chunk, Outpu
             if (accept) {
               acceptedHere = batch;
               lastAccepted = pos;
+            }
+          } else if (masked) {
+            // Some column of the pass can be cut: its columns as a set of values of N1, taken
+            // through the chain one condition at a time. Each condition counts the columns
+            // still in the set on their rows, then takes out those it cuts.
+            std::uint64_t alive = lowMask_[batch];
+            int aliveCount = batch;
+            for (std::uint64_t left = act; left != 0 && alive != 0; left &= left - 1) {
+              const int c = std::countr_zero(left);
+              const int off = kRowOffset[c];
+              std::uint64_t cut = 0;
+              // Row q + N1 (up) or q − N1.
+              auto moving = [&](int q, bool up) __attribute__((always_inline)) {
+                const int a = q - off;
+                cut = up ? Window(badUp_[c], a) : Window(badDown_[c], kMirror - a);
+                if (up)
+                  for (std::uint64_t m = alive; m != 0; m &= m - 1) ++reach[q + std::countr_zero(m)];
+                else
+                  for (std::uint64_t m = alive; m != 0; m &= m - 1) ++reach[q - std::countr_zero(m)];
+              };
+              // Row q1 for the values in set, q0 for the others.
+              auto two = [&](int q0, int q1, std::uint64_t set) __attribute__((always_inline)) {
+                const int k1 = std::popcount(alive & set), k0 = aliveCount - k1;
+                if (k0 != 0) {
+                  reach[q0] += k0;
+                  if (!allow[q0]) cut |= ~set;
+                }
+                if (k1 != 0) {
+                  reach[q1] += k1;
+                  if (!allow[q1]) cut |= set;
+                }
+              };
+              switch (c) {
+                case cond::BasePos1:
+                  moving(off - 1, true);
+                  break;
+                case cond::Dist12:
+                  moving(off + d2, false);
+                  break;
+                case cond::Dist13:
+                  moving(off + d3, false);
+                  break;
+                case cond::Dist14:
+                  moving(off + d4, false);
+                  break;
+                case cond::Dist15:
+                  moving(off + d5, false);
+                  break;
+                case cond::Dist16:
+                  moving(off + d6, false);
+                  break;
+                case cond::SumTop3:
+                  moving(off + top, true);
+                  break;
+                case cond::SumColumn:
+                  moving(off + sum, true);
+                  break;
+                case cond::Neighbour1:
+                  moving(off + neighbour, false);
+                  break;
+                case cond::OddEvenAlternation:
+                  two(off + alternation + (n2 & 1), off + alternation + 1 - (n2 & 1), oddMask_);
+                  break;
+                case cond::SymmetricOdd:
+                  two(off + symmetric, off + symmetric + 1, n6odd ? oddMask_ : 0);
+                  break;
+                case cond::Symmetric50:
+                  two(off + pairs, off + pairs + 1, partners);
+                  break;
+                case cond::Consecutive:
+                  two(off + consecutive[0], off + consecutive[1], std::uint64_t{1} << (n2 - 1));
+                  break;
+                case cond::Sixteens:
+                case cond::Twelves:
+                case cond::Tens:
+                case cond::Eights:
+                case cond::SevensRow:
+                case cond::Sixes:
+                case cond::Fives: {
+                  const int j = c == cond::Sixes   ? 5
+                                : c == cond::Fives ? 6
+                                                   : c - cond::Sixteens;
+                  two(off + rangeRow[j][0], off + rangeRow[j][1], same[j]);
+                  break;
+                }
+                case cond::SevensColumn:
+                case cond::Coded:
+                case cond::Endings:
+                case cond::DelayGroups:
+                case cond::AppearanceGroups: {
+                  const int j = c == cond::SevensColumn ? 0
+                                : c == cond::Coded      ? 1
+                                                        : c - cond::Endings + 2;
+                  const std::uint8_t* g = countedGroup_[j];
+                  const std::uint8_t* row = countedRow[j];
+                  // Each group N2..N6 meet, once; an N1 outside them starts a group.
+                  const int groups[5] = {g[n2], g[n3], g[n4], g[n5], g[n6]};
+                  std::uint64_t met = 0, seen = 0;
+                  int rest = aliveCount;
+                  for (int a = 0; a < 5; ++a) {
+                    if ((seen >> groups[a]) & 1) continue;
+                    seen |= std::uint64_t{1} << groups[a];
+                    const std::uint64_t set = groupMask_[j][groups[a]];
+                    met |= set;
+                    const int k = std::popcount(alive & set);
+                    if (k == 0) continue;
+                    rest -= k;
+                    const int q = off + row[cnt[j][groups[a]]];
+                    reach[q] += k;
+                    if (!allow[q]) cut |= set;
+                  }
+                  if (rest != 0) {
+                    reach[off + row[0]] += rest;
+                    if (!allow[off + row[0]]) cut |= ~met;
+                  }
+                  break;
+                }
+                default: {  // the count conditions
+                  int k = 0;
+                  while (kCountConds[k] != c) ++k;
+                  const int q = off + static_cast<int>((members >> (4 * kCountNibbles[k])) & 15);
+                  two(q, q + 1, setMask_[k]);
+                  break;
+                }
+              }
+              const std::uint64_t out = alive & cut;
+              if (out == 0) continue;
+              const int k = std::popcount(out);
+              if (StretchOf(c) >= 0) cutIn[StretchOf(c)] += k;
+              for (std::uint64_t m = out; m != 0; m &= m - 1) ++numRej[std::countr_zero(m)];
+              alive ^= out;
+              aliveCount -= k;
+            }
+            const std::int32_t before = pos;
+            pos += batch;
+            if (limit != kEnd) {  // the others are cut at the outer condition
+              for (std::uint64_t m = alive; m != 0; m &= m - 1) ++numRej[std::countr_zero(m)];
+            } else if (alive != 0) {
+              unsigned char* at = outBytes + accepted * sizeof(Column);
+              for (std::uint64_t m = alive; m != 0;) {
+                const int n1 = 63 - std::countl_zero(m);
+                m ^= std::uint64_t{1} << n1;
+                ++numAcc[n1];
+                if (keep) {
+                  const std::uint64_t word = prefix | static_cast<std::uint64_t>(n1);
+                  std::memcpy(at, &word, sizeof word);
+                  at += sizeof(Column);
+                }
+              }
+              accepted += static_cast<std::size_t>(aliveCount);
+              acceptedHere = aliveCount;
+              // The last accepted column of the pass has the lowest N1.
+              lastAccepted = before + batch - index_[std::countr_zero(alive)] + 1;
             }
           } else
             for (int i6 = i5 - 1; i6 >= 1; --i6) {
