@@ -28,7 +28,6 @@
 #include <array>
 #include <bit>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 
 #include "processing/conditions_kernel.h"
@@ -67,6 +66,17 @@ constexpr std::uint64_t OuterConditions() {
   return m;
 }
 constexpr std::uint64_t kOuter = OuterConditions();
+
+// The conditions whose row moves with N1 (a constant plus or minus N1).
+constexpr std::uint64_t kMoving = Bit(cond::BasePos1) | Bit(cond::Dist12) | Bit(cond::Dist13) |
+                                  Bit(cond::Dist14) | Bit(cond::Dist15) | Bit(cond::Dist16) |
+                                  Bit(cond::SumTop3) | Bit(cond::SumColumn) |
+                                  Bit(cond::Neighbour1);
+
+// Partitions 42..53 by c − Sixteens: the index j of a range partition in kRangeConds, of a
+// counted one in kCountedConds (−1: the other kind).
+constexpr int kRangeIndex[12] = {0, 1, 2, 3, 4, -1, 5, -1, 6, -1, -1, -1};
+constexpr int kCountedIndex[12] = {-1, -1, -1, -1, -1, 0, -1, 1, -1, 2, 3, 4};
 
 // Adding a member to a group that holds k raises the sum of the cubes of the group sizes by
 // (k + 1)³ − k³.
@@ -654,6 +664,9 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
   int cube3[5] = {}, cube4[5] = {}, cube5[5] = {};
   std::uint8_t groups3[5][3] = {};
   int groupCount3[5] = {};
+  // The groups N3..N6 and N2..N6 meet, each once (counted partitions).
+  std::uint8_t groups4[5][4] = {}, groups5[5][5] = {};
+  int groupCount4[5] = {}, groupCount5[5] = {};
   int range3[7] = {}, range4[7] = {}, range5[7] = {};
   // Per pass of loop 5: the group of N2 and the two rows of each range partition, the row
   // table of each counted one.
@@ -731,7 +744,13 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
           range4[j] = range3[j] | (g[n3] == g[n4]) << 2;
         }
       if (anyCounted_)
-        for (int j = 0; j < 5; ++j) cube4[j] = cube3[j] + CubeStep(cnt[j][countedGroup_[j][n3]]++);
+        for (int j = 0; j < 5; ++j) {
+          const int h = countedGroup_[j][n3];
+          std::copy(groups3[j], groups3[j] + 3, groups4[j]);
+          groupCount4[j] = groupCount3[j];
+          if (cnt[j][h] == 0) groups4[j][groupCount4[j]++] = static_cast<std::uint8_t>(h);
+          cube4[j] = cube3[j] + CubeStep(cnt[j][h]++);
+        }
 
       // A pass of loop 4 in which no column can be cut is counted as a whole, from the
       // tables of the pairs (N2, N1) below N3; its columns are written from the list of
@@ -790,7 +809,11 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
             }
           if (anyCounted_)
             for (int j = 0; j < 5; ++j) {
-              cube5[j] = cube4[j] + CubeStep(cnt[j][countedGroup_[j][n2]]++);
+              const int h = countedGroup_[j][n2];
+              std::copy(groups4[j], groups4[j] + 4, groups5[j]);
+              groupCount5[j] = groupCount4[j];
+              if (cnt[j][h] == 0) groups5[j][groupCount5[j]++] = static_cast<std::uint8_t>(h);
+              cube5[j] = cube4[j] + CubeStep(cnt[j][h]++);
               countedRow[j] = cubeRow_[j][cube5[j]];
             }
           const std::uint64_t prefix =
@@ -804,14 +827,19 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
           // When no condition of the chain can cut a column of this pass, only the conditions
           // whose row moves with N1 are counted column by column; the others have two (or a
           // few) rows in the pass and take the number of columns on each from a population
-          // count of the pass's N1.
+          // count of the pass's N1. The conditions are looked at in the order of the chain,
+          // up to the first that can cut (firstCut): those before it count every column of
+          // the pass, as in a whole pass, and the rest of the chain takes the pass as a set.
           int shares = 0;
+          int firstCut = kEnd;
           // Inlined: as a call of its own it costs the chain runs some 3 per cent.
           auto wholePass = [&]() __attribute__((always_inline)) {
             const int low = L[1], high = L[batch];
             auto rows = [&](int c, int from, int to) {  // rows from..to all allowed
               const int q = kRowOffset[c];
-              return !(act & Bit(c)) || bad_[q + to + 1] == bad_[q + from];
+              if (!(act & Bit(c)) || bad_[q + to + 1] == bad_[q + from]) return true;
+              firstCut = c;
+              return false;
             };
             if (!rows(cond::BasePos1, low - 1, high - 1) ||
                 !rows(cond::Dist12, d2 - high, d2 - low) ||
@@ -822,24 +850,34 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
                 !rows(cond::SumTop3, top + low, top + high) ||
                 !rows(cond::SumColumn, sum + low, sum + high) ||
                 !rows(cond::Neighbour1, neighbour - high, neighbour - low))
-              return false;
+              return;
             // k of the pass's columns on `row` (rows that no column has are never looked at).
+            // A row not allowed makes c the first that cuts; what c counted so far is taken
+            // back (the shares of the conditions before it stay).
+            int mark = 0;  // shares before the condition being looked at
             auto share = [&](int c, int row, int k) {
               if (k == 0) return true;
               const int q = kRowOffset[c] + row;
-              if (!allow[q]) return false;
+              if (!allow[q]) {
+                firstCut = c;
+                shares = mark;
+                return false;
+              }
               shareRow[shares] = q;
               shareCount[shares++] = k;
               return true;
             };
             // k of the pass's columns on the second row, the others on the first.
             auto two = [&](int c, int first, int second, int k) {
+              mark = shares;
               return !(act & Bit(c)) || (share(c, first, batch - k) && share(c, second, k));
             };
-            for (int k = 0; k < 7; ++k) {
+            auto count = [&](int k) {
               const int b = static_cast<int>((members >> (4 * kCountNibbles[k])) & 15);
-              if (!two(kCountConds[k], b, b + 1, countPrefix_[k][batch])) return false;
-            }
+              return two(kCountConds[k], b, b + 1, countPrefix_[k][batch]);
+            };
+            for (int k = 0; k < 6; ++k)  // Small .. Odd; Repeats comes after Symmetric50
+              if (!count(k)) return;
             const int odd = oddPrefix_[batch];
             auto partnerBelow = [&](int n) {
               const int at = index_[50 - n];
@@ -850,35 +888,35 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
             if (!two(cond::OddEvenAlternation, alternation, alternation + 1,
                      (n2 & 1) ? batch - odd : odd) ||
                 !two(cond::SymmetricOdd, symmetric, symmetric + 1, n6odd ? odd : 0) ||
-                !two(cond::Symmetric50, pairs, pairs + 1, partnersBelow) ||
+                !two(cond::Symmetric50, pairs, pairs + 1, partnersBelow) || !count(6) ||
                 !two(cond::Consecutive, consecutive[0], consecutive[1], L[batch] == n2 - 1 ? 1 : 0))
-              return false;
-            for (int j = 0; j < 7; ++j)
-              if (!two(kRangeConds[j], rangeRow[j][0], rangeRow[j][1],
-                       rangePrefix_[j][rangeGroup_[j][n2]][batch]))
-                return false;
-            for (int j = 0; j < 5; ++j) {
-              const int c = kCountedConds[j];
+              return;
+            // The partitions in condition order: ranges (two rows) and counted ones.
+            for (int c = cond::Sixteens; c <= cond::AppearanceGroups; ++c) {
               if (!(act & Bit(c))) continue;
-              // Each group that N2..N6 meet, once; an N1 outside them starts a group.
-              const std::uint8_t* g = countedGroup_[j];
-              const int groups[5] = {g[n2], g[n3], g[n4], g[n5], g[n6]};
-              int rest = batch;
-              for (int a = 0; a < 5; ++a) {
-                bool seen = false;
-                for (int b = 0; b < a; ++b) seen = seen || groups[b] == groups[a];
-                if (seen) continue;
-                const int k = countedPrefix_[j][groups[a]][batch];
-                rest -= k;
-                if (!share(c, countedRow[j][cnt[j][groups[a]]], k)) return false;
+              const int range = kRangeIndex[c - cond::Sixteens];
+              if (range >= 0) {
+                const int j = range;
+                if (!two(c, rangeRow[j][0], rangeRow[j][1],
+                         rangePrefix_[j][rangeGroup_[j][n2]][batch]))
+                  return;
+                continue;
               }
-              if (!share(c, countedRow[j][0], rest)) return false;
+              const int j = kCountedIndex[c - cond::Sixteens];
+              mark = shares;
+              // Each group that N2..N6 meet, once; an N1 outside them starts a group.
+              int rest = batch;
+              for (int a = 0; a < groupCount5[j]; ++a) {
+                const int h = groups5[j][a];
+                const int k = countedPrefix_[j][h][batch];
+                rest -= k;
+                if (!share(c, countedRow[j][cnt[j][h]], k)) return;
+              }
+              if (!share(c, countedRow[j][0], rest)) return;
             }
-            return true;
           };
-          const bool whole = wholePass();
-          static const bool useMasks = std::getenv("QMASK") != nullptr;
-          const bool masked = !whole && useMasks;
+          wholePass();
+          const bool whole = firstCut == kEnd;
 
           if (whole) {
             const bool accept = limit == kEnd;
@@ -909,13 +947,30 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
               acceptedHere = batch;
               lastAccepted = pos;
             }
-          } else if (masked) {
-            // Some column of the pass can be cut: its columns as a set of values of N1, taken
-            // through the chain one condition at a time. Each condition counts the columns
-            // still in the set on their rows, then takes out those it cuts.
+          } else {
+            // The conditions before the first that can cut count every column.
+            for (int k = 0; k < shares; ++k) reach[shareRow[k]] += shareCount[k];
+            const std::uint64_t before = act & (Bit(firstCut) - 1);
+            if (before & kMoving)
+              for (int i6 = batch; i6 >= 1; --i6) {
+                const int n1 = L[i6];
+                if (before & Bit(cond::BasePos1)) ++reach[kRowOffset[cond::BasePos1] + n1 - 1];
+                if (before & Bit(cond::Dist12)) ++reach[kRowOffset[cond::Dist12] + d2 - n1];
+                if (before & Bit(cond::Dist13)) ++reach[kRowOffset[cond::Dist13] + d3 - n1];
+                if (before & Bit(cond::Dist14)) ++reach[kRowOffset[cond::Dist14] + d4 - n1];
+                if (before & Bit(cond::Dist15)) ++reach[kRowOffset[cond::Dist15] + d5 - n1];
+                if (before & Bit(cond::Dist16)) ++reach[kRowOffset[cond::Dist16] + d6 - n1];
+                if (before & Bit(cond::SumTop3)) ++reach[kRowOffset[cond::SumTop3] + top + n1];
+                if (before & Bit(cond::SumColumn)) ++reach[kRowOffset[cond::SumColumn] + sum + n1];
+                if (before & Bit(cond::Neighbour1))
+                  ++reach[kRowOffset[cond::Neighbour1] + neighbour - n1];
+              }
+            // From there on the pass's columns are a set of values of N1, taken through the
+            // chain one condition at a time: each condition counts the columns still in the
+            // set on their rows, then takes out those it cuts.
             std::uint64_t alive = lowMask_[batch];
             int aliveCount = batch;
-            for (std::uint64_t left = act; left != 0 && alive != 0; left &= left - 1) {
+            for (std::uint64_t left = act & ~before; left != 0 && alive != 0; left &= left - 1) {
               const int c = std::countr_zero(left);
               const int off = kRowOffset[c];
               std::uint64_t cut = 0;
@@ -1001,21 +1056,18 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
                   const int j = c == cond::SevensColumn ? 0
                                 : c == cond::Coded      ? 1
                                                         : c - cond::Endings + 2;
-                  const std::uint8_t* g = countedGroup_[j];
                   const std::uint8_t* row = countedRow[j];
                   // Each group N2..N6 meet, once; an N1 outside them starts a group.
-                  const int groups[5] = {g[n2], g[n3], g[n4], g[n5], g[n6]};
-                  std::uint64_t met = 0, seen = 0;
+                  std::uint64_t met = 0;
                   int rest = aliveCount;
-                  for (int a = 0; a < 5; ++a) {
-                    if ((seen >> groups[a]) & 1) continue;
-                    seen |= std::uint64_t{1} << groups[a];
-                    const std::uint64_t set = groupMask_[j][groups[a]];
+                  for (int a = 0; a < groupCount5[j]; ++a) {
+                    const int h = groups5[j][a];
+                    const std::uint64_t set = groupMask_[j][h];
                     met |= set;
                     const int k = std::popcount(alive & set);
                     if (k == 0) continue;
                     rest -= k;
-                    const int q = off + row[cnt[j][groups[a]]];
+                    const int q = off + row[cnt[j][h]];
                     reach[q] += k;
                     if (!allow[q]) cut |= set;
                   }
@@ -1041,7 +1093,7 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
               alive ^= out;
               aliveCount -= k;
             }
-            const std::int32_t before = pos;
+            const std::int32_t start = pos;
             pos += batch;
             if (limit != kEnd) {  // the others are cut at the outer condition
               for (std::uint64_t m = alive; m != 0; m &= m - 1) ++numRej[std::countr_zero(m)];
@@ -1060,69 +1112,9 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
               accepted += static_cast<std::size_t>(aliveCount);
               acceptedHere = aliveCount;
               // The last accepted column of the pass has the lowest N1.
-              lastAccepted = before + batch - index_[std::countr_zero(alive)] + 1;
+              lastAccepted = start + batch - index_[std::countr_zero(alive)] + 1;
             }
-          } else
-            for (int i6 = i5 - 1; i6 >= 1; --i6) {
-              const int n1 = L[i6];
-              ++pos;
-              int r;
-#define QUINTARA_STEP(c, expr)                                                       \
-  if (act & Bit(c)) {                                                                \
-    r = kRowOffset[c] + (expr);                                                      \
-    if (++reach[r] < 0) {                                                            \
-      if constexpr (StretchOf(c) >= 0) ++cutIn[StretchOf(c) < 0 ? 0 : StretchOf(c)]; \
-      goto rejected;                                                                 \
-    }                                                                                \
-  }
-              QUINTARA_STEP(cond::BasePos1, n1 - 1)
-              QUINTARA_STEP(cond::Dist12, d2 - n1)
-              QUINTARA_STEP(cond::Dist13, d3 - n1)
-              QUINTARA_STEP(cond::Dist14, d4 - n1)
-              QUINTARA_STEP(cond::Dist15, d5 - n1)
-              QUINTARA_STEP(cond::Dist16, d6 - n1)
-              QUINTARA_STEP(cond::SumTop3, top + n1)
-              QUINTARA_STEP(cond::SumColumn, sum + n1)
-              QUINTARA_STEP(cond::Neighbour1, neighbour - n1) {
-                const std::uint32_t m = members + members_[n1];
-                QUINTARA_STEP(cond::Small, (m >> (4 * sets::kSmallNibble)) & 15)
-                QUINTARA_STEP(cond::Perimeter, (m >> (4 * sets::kPerimeterNibble)) & 15)
-                QUINTARA_STEP(cond::LeftEdge, (m >> (4 * sets::kLeftEdgeNibble)) & 15)
-                QUINTARA_STEP(cond::Pyramid, (m >> (4 * sets::kPyramidNibble)) & 15)
-                QUINTARA_STEP(cond::Stairs, (m >> (4 * sets::kStairsNibble)) & 15)
-                QUINTARA_STEP(cond::Odd, (m >> (4 * sets::kOddNibble)) & 15)
-                QUINTARA_STEP(cond::OddEvenAlternation, alternation + ((n1 ^ n2) & 1))
-                QUINTARA_STEP(cond::SymmetricOdd, symmetric + (n1 & n6odd))
-                QUINTARA_STEP(cond::Symmetric50, pairs + static_cast<int>((partners >> n1) & 1))
-                QUINTARA_STEP(cond::Repeats, (m >> (4 * sets::kRepeatsNibble)) & 15)
-              }
-              QUINTARA_STEP(cond::Consecutive, consecutive[n2 == n1 + 1])
-              QUINTARA_STEP(cond::Sixteens, rangeRow[0][(same[0] >> n1) & 1])
-              QUINTARA_STEP(cond::Twelves, rangeRow[1][(same[1] >> n1) & 1])
-              QUINTARA_STEP(cond::Tens, rangeRow[2][(same[2] >> n1) & 1])
-              QUINTARA_STEP(cond::Eights, rangeRow[3][(same[3] >> n1) & 1])
-              QUINTARA_STEP(cond::SevensRow, rangeRow[4][(same[4] >> n1) & 1])
-              QUINTARA_STEP(cond::SevensColumn, countedRow[0][cnt[0][countedGroup_[0][n1]]])
-              QUINTARA_STEP(cond::Sixes, rangeRow[5][(same[5] >> n1) & 1])
-              QUINTARA_STEP(cond::Coded, countedRow[1][cnt[1][countedGroup_[1][n1]]])
-              QUINTARA_STEP(cond::Fives, rangeRow[6][(same[6] >> n1) & 1])
-              QUINTARA_STEP(cond::Endings, countedRow[2][cnt[2][countedGroup_[2][n1]]])
-              QUINTARA_STEP(cond::DelayGroups, countedRow[3][cnt[3][countedGroup_[3][n1]]])
-              QUINTARA_STEP(cond::AppearanceGroups, countedRow[4][cnt[4][countedGroup_[4][n1]]])
-#undef QUINTARA_STEP
-              if (limit != kEnd) goto rejected;  // cut at the outer condition
-              {
-                const std::uint64_t word = prefix | static_cast<std::uint64_t>(n1);
-                if (keep) std::memcpy(outBytes + accepted * sizeof(Column), &word, sizeof word);
-              }
-              ++accepted;
-              ++acceptedHere;
-              ++numAcc[n1];
-              lastAccepted = pos;
-              continue;
-            rejected:
-              ++numRej[n1];
-            }
+          }
 
           // The outer conditions see the columns that passed every condition below them.
           std::int32_t alive[5];
