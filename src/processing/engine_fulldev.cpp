@@ -20,10 +20,15 @@
 // groups), and its columns are written from the list of those pairs in loop order. The
 // rows that follow from i4 alone are added once per chunk, times the whole passes with
 // that i4. Whether the pass is whole is looked at only for the conditions that can cut.
-// Otherwise a pass of loop 5 in which no condition can cut (every row its columns can reach
-// is allowed; checked from the ranges of the rows) is counted as a whole: the conditions
-// whose row moves with N1 column by column, the others, which have two or a few rows in
-// the pass, from how many of L[1..e] fall in a set or group.
+// Otherwise a pass of loop 5 is looked at condition by condition in the order of the chain
+// (every row its columns can reach allowed? checked from the ranges of the rows). The
+// conditions before the first that can cut are counted as in a whole pass: those whose row
+// moves with N1 column by column, the others, which have two or a few rows in the pass,
+// from how many of L[1..e] fall in a set or group. From the first that can cut on, the
+// pass's columns are a 64-bit set of values of N1: each condition counts the set on its
+// rows (population counts within its sets, or the moving rows value by value), then takes
+// out of it the values whose row is not allowed (for a moving row, a window of 64 rows of a
+// bitmap of the rows not allowed). No column is taken through the chain one by one.
 #include <algorithm>
 #include <array>
 #include <bit>
