@@ -72,6 +72,10 @@ constexpr std::uint64_t OuterConditions() {
 }
 constexpr std::uint64_t kOuter = OuterConditions();
 
+// A pass of loop 5 with cuts and at least this many columns is taken as a set of values of
+// N1; a shorter one column by column, which ends each column's walk at its cut.
+constexpr std::int32_t kSetFrom = 8;
+
 // The conditions whose row moves with N1 (a constant plus or minus N1).
 constexpr std::uint64_t kMoving = Bit(cond::BasePos1) | Bit(cond::Dist12) | Bit(cond::Dist13) |
                                   Bit(cond::Dist14) | Bit(cond::Dist15) | Bit(cond::Dist16) |
@@ -669,9 +673,6 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
   int cube3[5] = {}, cube4[5] = {}, cube5[5] = {};
   std::uint8_t groups3[5][3] = {};
   int groupCount3[5] = {};
-  // The groups N3..N6 and N2..N6 meet, each once (counted partitions).
-  std::uint8_t groups4[5][4] = {}, groups5[5][5] = {};
-  int groupCount4[5] = {}, groupCount5[5] = {};
   int range3[7] = {}, range4[7] = {}, range5[7] = {};
   // Per pass of loop 5: the group of N2 and the two rows of each range partition, the row
   // table of each counted one.
@@ -749,13 +750,7 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
           range4[j] = range3[j] | (g[n3] == g[n4]) << 2;
         }
       if (anyCounted_)
-        for (int j = 0; j < 5; ++j) {
-          const int h = countedGroup_[j][n3];
-          std::copy(groups3[j], groups3[j] + 3, groups4[j]);
-          groupCount4[j] = groupCount3[j];
-          if (cnt[j][h] == 0) groups4[j][groupCount4[j]++] = static_cast<std::uint8_t>(h);
-          cube4[j] = cube3[j] + CubeStep(cnt[j][h]++);
-        }
+        for (int j = 0; j < 5; ++j) cube4[j] = cube3[j] + CubeStep(cnt[j][countedGroup_[j][n3]]++);
 
       // A pass of loop 4 in which no column can be cut is counted as a whole, from the
       // tables of the pairs (N2, N1) below N3; its columns are written from the list of
@@ -814,11 +809,7 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
             }
           if (anyCounted_)
             for (int j = 0; j < 5; ++j) {
-              const int h = countedGroup_[j][n2];
-              std::copy(groups4[j], groups4[j] + 4, groups5[j]);
-              groupCount5[j] = groupCount4[j];
-              if (cnt[j][h] == 0) groups5[j][groupCount5[j]++] = static_cast<std::uint8_t>(h);
-              cube5[j] = cube4[j] + CubeStep(cnt[j][h]++);
+              cube5[j] = cube4[j] + CubeStep(cnt[j][countedGroup_[j][n2]]++);
               countedRow[j] = cubeRow_[j][cube5[j]];
             }
           const std::uint64_t prefix =
@@ -910,9 +901,14 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
               const int j = kCountedIndex[c - cond::Sixteens];
               mark = shares;
               // Each group that N2..N6 meet, once; an N1 outside them starts a group.
+              const std::uint8_t* g = countedGroup_[j];
+              const int groups[5] = {g[n2], g[n3], g[n4], g[n5], g[n6]};
+              std::uint64_t seen = 0;
               int rest = batch;
-              for (int a = 0; a < groupCount5[j]; ++a) {
-                const int h = groups5[j][a];
+              for (int a = 0; a < 5; ++a) {
+                const int h = groups[a];
+                if ((seen >> h) & 1) continue;
+                seen |= std::uint64_t{1} << h;
                 const int k = countedPrefix_[j][h][batch];
                 rest -= k;
                 if (!share(c, countedRow[j][cnt[j][h]], k)) return;
@@ -951,6 +947,68 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
             if (accept) {
               acceptedHere = batch;
               lastAccepted = pos;
+            }
+          } else if (batch < kSetFrom) {
+            // Few columns: each through the chain on its own.
+            for (int i6 = i5 - 1; i6 >= 1; --i6) {
+              const int n1 = L[i6];
+              ++pos;
+              int r;
+#define QUINTARA_STEP(c, expr)                                                       \
+  if (act & Bit(c)) {                                                                \
+    r = kRowOffset[c] + (expr);                                                      \
+    if (++reach[r] < 0) {                                                            \
+      if constexpr (StretchOf(c) >= 0) ++cutIn[StretchOf(c) < 0 ? 0 : StretchOf(c)]; \
+      goto rejected;                                                                 \
+    }                                                                                \
+  }
+              QUINTARA_STEP(cond::BasePos1, n1 - 1)
+              QUINTARA_STEP(cond::Dist12, d2 - n1)
+              QUINTARA_STEP(cond::Dist13, d3 - n1)
+              QUINTARA_STEP(cond::Dist14, d4 - n1)
+              QUINTARA_STEP(cond::Dist15, d5 - n1)
+              QUINTARA_STEP(cond::Dist16, d6 - n1)
+              QUINTARA_STEP(cond::SumTop3, top + n1)
+              QUINTARA_STEP(cond::SumColumn, sum + n1)
+              QUINTARA_STEP(cond::Neighbour1, neighbour - n1) {
+                const std::uint32_t m = members + members_[n1];
+                QUINTARA_STEP(cond::Small, (m >> (4 * sets::kSmallNibble)) & 15)
+                QUINTARA_STEP(cond::Perimeter, (m >> (4 * sets::kPerimeterNibble)) & 15)
+                QUINTARA_STEP(cond::LeftEdge, (m >> (4 * sets::kLeftEdgeNibble)) & 15)
+                QUINTARA_STEP(cond::Pyramid, (m >> (4 * sets::kPyramidNibble)) & 15)
+                QUINTARA_STEP(cond::Stairs, (m >> (4 * sets::kStairsNibble)) & 15)
+                QUINTARA_STEP(cond::Odd, (m >> (4 * sets::kOddNibble)) & 15)
+                QUINTARA_STEP(cond::OddEvenAlternation, alternation + ((n1 ^ n2) & 1))
+                QUINTARA_STEP(cond::SymmetricOdd, symmetric + (n1 & n6odd))
+                QUINTARA_STEP(cond::Symmetric50, pairs + static_cast<int>((partners >> n1) & 1))
+                QUINTARA_STEP(cond::Repeats, (m >> (4 * sets::kRepeatsNibble)) & 15)
+              }
+              QUINTARA_STEP(cond::Consecutive, consecutive[n2 == n1 + 1])
+              QUINTARA_STEP(cond::Sixteens, rangeRow[0][(same[0] >> n1) & 1])
+              QUINTARA_STEP(cond::Twelves, rangeRow[1][(same[1] >> n1) & 1])
+              QUINTARA_STEP(cond::Tens, rangeRow[2][(same[2] >> n1) & 1])
+              QUINTARA_STEP(cond::Eights, rangeRow[3][(same[3] >> n1) & 1])
+              QUINTARA_STEP(cond::SevensRow, rangeRow[4][(same[4] >> n1) & 1])
+              QUINTARA_STEP(cond::SevensColumn, countedRow[0][cnt[0][countedGroup_[0][n1]]])
+              QUINTARA_STEP(cond::Sixes, rangeRow[5][(same[5] >> n1) & 1])
+              QUINTARA_STEP(cond::Coded, countedRow[1][cnt[1][countedGroup_[1][n1]]])
+              QUINTARA_STEP(cond::Fives, rangeRow[6][(same[6] >> n1) & 1])
+              QUINTARA_STEP(cond::Endings, countedRow[2][cnt[2][countedGroup_[2][n1]]])
+              QUINTARA_STEP(cond::DelayGroups, countedRow[3][cnt[3][countedGroup_[3][n1]]])
+              QUINTARA_STEP(cond::AppearanceGroups, countedRow[4][cnt[4][countedGroup_[4][n1]]])
+#undef QUINTARA_STEP
+              if (limit != kEnd) goto rejected;  // cut at the outer condition
+              {
+                const std::uint64_t word = prefix | static_cast<std::uint64_t>(n1);
+                if (keep) std::memcpy(outBytes + accepted * sizeof(Column), &word, sizeof word);
+              }
+              ++accepted;
+              ++acceptedHere;
+              ++numAcc[n1];
+              lastAccepted = pos;
+              continue;
+            rejected:
+              ++numRej[n1];
             }
           } else {
             // The conditions before the first that can cut count every column.
@@ -1061,12 +1119,16 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
                   const int j = c == cond::SevensColumn ? 0
                                 : c == cond::Coded      ? 1
                                                         : c - cond::Endings + 2;
+                  const std::uint8_t* g = countedGroup_[j];
                   const std::uint8_t* row = countedRow[j];
                   // Each group N2..N6 meet, once; an N1 outside them starts a group.
-                  std::uint64_t met = 0;
+                  const int groups[5] = {g[n2], g[n3], g[n4], g[n5], g[n6]};
+                  std::uint64_t met = 0, seen = 0;
                   int rest = aliveCount;
-                  for (int a = 0; a < groupCount5[j]; ++a) {
-                    const int h = groups5[j][a];
+                  for (int a = 0; a < 5; ++a) {
+                    const int h = groups[a];
+                    if ((seen >> h) & 1) continue;
+                    seen |= std::uint64_t{1} << h;
                     const std::uint64_t set = groupMask_[j][h];
                     met |= set;
                     const int k = std::popcount(alive & set);
