@@ -68,6 +68,7 @@ constexpr std::array<std::int32_t, kConditionCount + 2> MakeRowOffsets() {
 }
 constexpr std::array<std::int32_t, kConditionCount + 2> kRowOffset = MakeRowOffsets();
 constexpr std::int32_t kRows = kRowOffset[kConditionCount + 1];
+constexpr std::int32_t kSpareRows = 256;
 constexpr std::int32_t kCutMark = INT32_MIN;
 
 // Values strictly between a and b (0 ≤ a < b ≤ 50).
@@ -120,7 +121,9 @@ class GroupedKernel final : public Kernel {
     }
     bad_.assign(static_cast<std::size_t>(kRows) + 1, 0);
     for (int q = 0; q < kRows; ++q) bad_[q + 1] = bad_[q] + (allow_[q] ? 0 : 1);
-    initial_.assign(static_cast<std::size_t>(kRows), 0);
+    // Spare counters past the last row, as in full development: nothing is counted there,
+    // but a row computed for a combination that cannot occur stays inside the array.
+    initial_.assign(static_cast<std::size_t>(kRows + kSpareRows), 0);
     for (int q = 0; q < kRows; ++q)
       if (pass_[q] >= 0 && !allow_[q]) initial_[q] = kCutMark;
 
@@ -622,6 +625,7 @@ bool GroupedKernel::WholePass(const PassState& s, int hi6, Totals& t) const {
       const int k = inPass[h];
       rest -= k;
       const std::int32_t row = q + rows[s.outerCount[j][a] + (h == h5)];
+      if (k == 0) continue;  // a combination no value of the pass makes may have no row
       if (open) {
         shareRow[shares] = row;
         shareCount[shares++] = k;
