@@ -297,6 +297,22 @@ TEST_F(EngineChunksTest, ValuesTakenOutOfAFullyAllowedSystemGiveTheSequentialRes
   }
 }
 
+// "51" whose outer numbers are all five numbers ending in 1: the pattern a sixth one of
+// them would make ("6") is no value of Endings, and no column makes it.
+TEST_F(EngineChunksTest, AGroupedRunWhoseOuterNumbersFillAGroupGivesTheSequentialResults) {
+  ResetParams(ResetPart::All);
+  Group(10, {{2, 3, 11, 21, 31, 41}, {1}});
+  Params.Method = 10;
+  ResetParams(ResetPart::Conditions, 1);
+  RecomputeActive();
+  const Outcome want = Reference();
+  ASSERT_EQ(want.counted, 6);
+  for (int threads : {1, 2}) {
+    const std::string what = std::to_string(threads) + " threads";
+    ExpectSame(Engine(threads, kModeArchive), want, kModeArchive, what);
+  }
+}
+
 // A stop falls on a chunk boundary, the same one whatever the threads: Counted is that
 // boundary, and the file and the counters hold exactly the candidates before it.
 TEST_F(EngineChunksTest, AStopKeepsExactlyWhatCameBeforeIt) {
