@@ -147,7 +147,8 @@ void GroupedSystem() {
 // "51" over all 49: group 2 holds every sixth number (6, 12, .., 48), group 1 the other 41.
 void FiftyOneSystem() {
   ChooseAll49();
-  for (int n = 1; n <= 49; ++n) GroupRef(Params, n, 10) = static_cast<std::uint8_t>(n % 6 == 0 ? 2 : 1);
+  for (int n = 1; n <= 49; ++n)
+    GroupRef(Params, n, 10) = static_cast<std::uint8_t>(n % 6 == 0 ? 2 : 1);
   Params.Method = 10;
   ResetParams(ResetPart::Conditions, 1);
   RecomputeActive();
@@ -159,7 +160,8 @@ void FiftyOneSystem() {
 // (values no column has first) while they add up to at most 1 % of the columns.
 void RareValuesSystem(const std::vector<history::DrawRecord>& draws) {
   history::BuildStats(draws.data(), draws.size(), history::Stats);
-  for (int k = 0; k < 6; ++k) history::LastDraw[static_cast<std::size_t>(k)] = draws.back().numbers[k];
+  for (int k = 0; k < 6; ++k)
+    history::LastDraw[static_cast<std::size_t>(k)] = draws.back().numbers[k];
   EverythingSystem();
   const bool interactive = Run.interactive;
   Run.interactive = false;

@@ -79,8 +79,7 @@ constexpr std::int32_t kSetFrom = 8;
 // The conditions whose row moves with N1 (a constant plus or minus N1).
 constexpr std::uint64_t kMoving = Bit(cond::BasePos1) | Bit(cond::Dist12) | Bit(cond::Dist13) |
                                   Bit(cond::Dist14) | Bit(cond::Dist15) | Bit(cond::Dist16) |
-                                  Bit(cond::SumTop3) | Bit(cond::SumColumn) |
-                                  Bit(cond::Neighbour1);
+                                  Bit(cond::SumTop3) | Bit(cond::SumColumn) | Bit(cond::Neighbour1);
 
 // Partitions 42..53 by c − Sixteens: the index j of a range partition in kRangeConds, of a
 // counted one in kCountedConds (−1: the other kind).
@@ -1042,9 +1041,11 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
                 const int a = q - off;
                 cut = up ? Window(badUp_[c], a) : Window(badDown_[c], kMirror - a);
                 if (up)
-                  for (std::uint64_t m = alive; m != 0; m &= m - 1) ++reach[q + std::countr_zero(m)];
+                  for (std::uint64_t m = alive; m != 0; m &= m - 1)
+                    ++reach[q + std::countr_zero(m)];
                 else
-                  for (std::uint64_t m = alive; m != 0; m &= m - 1) ++reach[q - std::countr_zero(m)];
+                  for (std::uint64_t m = alive; m != 0; m &= m - 1)
+                    ++reach[q - std::countr_zero(m)];
               };
               // Row q1 for the values in set, q0 for the others.
               auto two = [&](int q0, int q1, std::uint64_t set) __attribute__((always_inline)) {
@@ -1105,9 +1106,7 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
                 case cond::SevensRow:
                 case cond::Sixes:
                 case cond::Fives: {
-                  const int j = c == cond::Sixes   ? 5
-                                : c == cond::Fives ? 6
-                                                   : c - cond::Sixteens;
+                  const int j = c == cond::Sixes ? 5 : c == cond::Fives ? 6 : c - cond::Sixteens;
                   two(off + rangeRow[j][0], off + rangeRow[j][1], same[j]);
                   break;
                 }

@@ -17,11 +17,17 @@
 //  - the partitions: by how many of F share the group of v (the sum of the cubes of the
 //    group sizes gives the pattern, for the partitions into ranges too, whose runs in a
 //    sorted column are its groups).
-// A segment is a 64-bit set of values. When no column of it can be cut before the first
-// fixed value that is not allowed (or at all), it is counted as a whole: the two-row and
-// partition conditions from population counts of the segment within their sets, the fixed
-// ones once, and only the moving rows column by column. Otherwise its columns go through
-// the chain one by one, with the rows of the segment prepared.
+// A pass in which no column can be cut is counted as a whole (WholePass), in any order of
+// the conditions: those that do not depend on the places (the count conditions,
+// Symmetric50, the partitions, the sum) over the whole pass, from how many of its values
+// fall in each set or group (prefix counts over the group's places, the partitions from
+// the groups of the outer four numbers kept per pass of loop 4), the others segment by
+// segment; only the moving rows are counted value by value.
+// Otherwise the pass is taken segment by segment (Segment), each a 64-bit set of values.
+// When no column of a segment can be cut before the first fixed value that is not allowed
+// (or at all), it is counted as a whole, from population counts of the segment within the
+// sets; otherwise its columns go through the chain one by one, with the rows of the
+// segment prepared.
 //
 // As in full development, each condition counts "columns that reached value v" in one
 // compact array; the count of a value not allowed starts at INT32_MIN, so the increment
@@ -85,9 +91,9 @@ struct Op {
   Kind kind;
   std::int32_t q0, q1;  // rows (kFixed: q0; kPlus, kMinus: q0 ± v; kTwo: q1 for v in mask)
   std::uint64_t mask;
-  int a, b;                      // kSpecial: the values next to the left and right number
-  std::int32_t rows4[4];         // kSpecial: by (v == a) | (v == b) << 1
-  const std::uint8_t* rows;      // kGroup: row by the members of F in v's group
+  int a, b;                  // kSpecial: the values next to the left and right number
+  std::int32_t rows4[4];     // kSpecial: by (v == a) | (v == b) << 1
+  const std::uint8_t* rows;  // kGroup: row by the members of F in v's group
   const std::uint8_t* group;
   const std::uint8_t* count;  // members of F per group
   int j;                      // kGroup: the partition
@@ -171,8 +177,8 @@ class GroupedKernel final : public Kernel {
       const int n = list.L[i];
       place_[n] = static_cast<std::uint8_t>(i);
       for (int k = 0; k < 7; ++k)
-        countPrefix_[k][i] = static_cast<std::uint8_t>(countPrefix_[k][i - 1] +
-                                                       ((countMask_[k] >> n) & 1));
+        countPrefix_[k][i] =
+            static_cast<std::uint8_t>(countPrefix_[k][i - 1] + ((countMask_[k] >> n) & 1));
       oddPrefix_[i] = static_cast<std::uint8_t>(oddPrefix_[i - 1] + (n & 1));
       for (int j = 0; j < kPartitions; ++j)
         for (int h = 0; h < 50; ++h)
@@ -281,11 +287,11 @@ class GroupedKernel final : public Kernel {
   std::uint8_t countPrefix_[7][50]{};
   std::uint8_t oddPrefix_[50]{};
   std::uint8_t groupPrefix_[kPartitions][50][50]{};  // [j][i][h]
-  bool open_[kConditionCount + 1]{};                   // every value of c allowed
+  bool open_[kConditionCount + 1]{};                 // every value of c allowed
   std::uint8_t below_[51]{};
   std::uint8_t place_[50]{};
   std::uint8_t lowValue_[50]{};  // L
-  std::uint64_t active_ = 0;  // bit c: condition c is in the chain
+  std::uint64_t active_ = 0;     // bit c: condition c is in the chain
 
   bool WholePass(const PassState& s, int hi6, Totals& t) const;
 };
@@ -454,8 +460,8 @@ void GroupedKernel::Segment(const PassState& s, int r, std::uint64_t seg, Totals
         if (op.a == op.b)
           whole = share(op.rows4[3], ka) && share(op.rows4[0], n - ka);
         else
-          whole = share(op.rows4[1], ka) && share(op.rows4[2], kb) &&
-                  share(op.rows4[0], n - ka - kb);
+          whole =
+              share(op.rows4[1], ka) && share(op.rows4[2], kb) && share(op.rows4[0], n - ka - kb);
         break;
       }
       case kGroup: {
@@ -825,8 +831,8 @@ bool GroupedKernel::Evaluate(const Plan& plan, const Chunk& chunk, Output& o,
     add(L[triple.i2]);
     add(L[triple.i3]);
     const int sum3 = L[triple.i1] + L[triple.i2] + L[triple.i3];
-    const std::uint32_t members3 = members_[L[triple.i1]] + members_[L[triple.i2]] +
-                                   members_[L[triple.i3]];
+    const std::uint32_t members3 =
+        members_[L[triple.i1]] + members_[L[triple.i2]] + members_[L[triple.i3]];
     for (int i4 = b.start[4] >= 0 ? b.start[4] : triple.i3 - 1; i4 >= b.low[4]; --i4) {
       const int n4 = L[i4];
       processing::detail::InsertSorted(s3, 3, static_cast<std::uint8_t>(n4), s4);
@@ -857,8 +863,7 @@ bool GroupedKernel::Evaluate(const Plan& plan, const Chunk& chunk, Output& o,
         const std::uint64_t values = prefixMask_[hi6] & ~prefixMask_[low6 - 1];
         // Places from the highest down: v runs downwards.
         for (int r = 5; r >= 0; --r) {
-          const std::uint64_t seg =
-              values & Between(r > 0 ? s.f[r - 1] : 0, r < 5 ? s.f[r] : 50);
+          const std::uint64_t seg = values & Between(r > 0 ? s.f[r - 1] : 0, r < 5 ? s.f[r] : 50);
           if (seg != 0) Segment(s, r, seg, t);
         }
         remove(n5);
