@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/params.h"
 #include "history/column_search.h"
 #include "history/history_editor.h"
 #include "history/last_run_report.h"
@@ -10,12 +11,11 @@
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "printing/columns_viewer.h"
-#include "processing/params.h"
-#include "shell/colours.h"
-#include "shell/input_field.h"
-#include "shell/status_line.h"
-#include "shell/text_writer.h"
-#include "shell/window_stack.h"
+#include "ui/colours.h"
+#include "ui/input_field.h"
+#include "ui/status_line.h"
+#include "ui/text_writer.h"
+#include "ui/window_stack.h"
 
 namespace history {
 
@@ -30,7 +30,7 @@ constexpr int kPanelX = 34, kPanelY = 14;
 constexpr int kToggleX = 33, kToggleY = 14;
 constexpr int kSimulatorPanelX = 3, kSimulatorPanelY = 2;
 
-const shell::MenuItem kMenuItems[kItems] = {
+const ui::MenuItem kMenuItems[kItems] = {
     {" Αποψη Προτεινομένων "_cp, 2}, {" Τελευταία Επεξε/σία "_cp, 1},
     {" Αναζήτηση   Στηλών  "_cp, 4}, {" Νικήτριες   Στήλες  "_cp, 1},
     {" Εξομοιωτής          "_cp, 1},
@@ -50,27 +50,27 @@ int remembered = 1;
 bool hookRegistered = false;
 
 int ItemOfHotKey(std::uint8_t key) {
-  return shell::MenuHotItem(kHotKeys, kItems, key);
+  return ui::MenuHotItem(kHotKeys, kItems, key);
 }
 
 // The Alt keys of the six other menus; the menu's own title letter does nothing here.
-shell::MenuCode LeaveCode(std::uint8_t scan) {
-  const shell::MenuCode code = shell::MenuNavigationCode(scan);
-  return code == 17 ? shell::kMenuClosed : code;
+ui::MenuCode LeaveCode(std::uint8_t scan) {
+  const ui::MenuCode code = ui::MenuNavigationCode(scan);
+  return code == 17 ? ui::kMenuClosed : code;
 }
 
 class Menu {
  public:
   Menu(int x, int y) : x_(x), y_(y), cursor_(x, y, kMenuItems, kItems, kWidth) {}
 
-  shell::MenuCode Run() {
-    if (shell::DrawMenuBox(x_, y_, x_ + 22, y_ + 6, kMenuItems, kItems) != 1) return 0;
+  ui::MenuCode Run() {
+    if (ui::DrawMenuBox(x_, y_, x_ + 22, y_ + 6, kMenuItems, kItems) != 1) return 0;
     cursor_.Show(remembered);
-    if (shell::PanelVisible) shell::ShowPanel(kPanelX, kPanelY);
-    const shell::MenuCode code = Loop();
-    if (shell::PanelShown()) shell::HidePanel();
-    shell::PopWindow(0);
-    shell::SetTextAttr(shell::Attr(shell::LightGray, shell::Black));
+    if (ui::PanelVisible) ui::ShowPanel(kPanelX, kPanelY);
+    const ui::MenuCode code = Loop();
+    if (ui::PanelShown()) ui::HidePanel();
+    ui::PopWindow(0);
+    ui::SetTextAttr(ui::Attr(ui::LightGray, ui::Black));
     remembered = cursor_.item();
     return code;
   }
@@ -81,43 +81,43 @@ class Menu {
   // Runs the selected item; the menu stays open.
   void Enter() {
     const int below = ItemRow(cursor_.item()) + 1;
-    const bool panel = shell::PanelShown();
+    const bool panel = ui::PanelShown();
     switch (cursor_.item()) {
       case 1:
-        if (panel) shell::HidePanel();
+        if (panel) ui::HidePanel();
         printing::ProposedColumnsViewer(3, below);
         break;
       case 2:
-        if (panel) shell::HidePanel();
+        if (panel) ui::HidePanel();
         LastRunReport(10, below);
         break;
       case 3:
-        if (panel) shell::HidePanel();
+        if (panel) ui::HidePanel();
         ColumnSearch(x_ - 2, below);
         break;
       case 4:
-        if (panel) shell::HidePanel();
-        shell::PointerMark(x_ + 1, ItemRow(cursor_.item()), true);
+        if (panel) ui::HidePanel();
+        ui::PointerMark(x_ + 1, ItemRow(cursor_.item()), true);
         WinningColumnsEditor();
-        shell::PointerMark(x_ + 1, ItemRow(cursor_.item()), false);
+        ui::PointerMark(x_ + 1, ItemRow(cursor_.item()), false);
         break;
       case 5:
         if (panel) {
-          shell::HidePanel();
-          shell::ShowPanel(kSimulatorPanelX, kSimulatorPanelY);
+          ui::HidePanel();
+          ui::ShowPanel(kSimulatorPanelX, kSimulatorPanelY);
         }
         RunSimulator(x_ - 43, below);
-        if (shell::PanelShown()) shell::HidePanel();
+        if (ui::PanelShown()) ui::HidePanel();
         break;
     }
-    shell::SetTextAttr(shell::Attr(shell::LightGray, shell::Black));
-    if (shell::PanelVisible && !shell::PanelShown()) shell::ShowPanel(kPanelX, kPanelY);
+    ui::SetTextAttr(ui::Attr(ui::LightGray, ui::Black));
+    if (ui::PanelVisible && !ui::PanelShown()) ui::ShowPanel(kPanelX, kPanelY);
   }
 
-  shell::MenuCode Loop() {
+  ui::MenuCode Loop() {
     for (;;) {
       const std::uint8_t key = platform::ReadKey();
-      if (key == kEsc) return shell::kMenuClosed;
+      if (key == kEsc) return ui::kMenuClosed;
       if (key == kEnter) {
         Enter();
         continue;
@@ -132,16 +132,16 @@ class Menu {
         continue;
       }
       if (scan == kF6) {
-        shell::TogglePanel(kToggleX, kToggleY);
+        ui::TogglePanel(kToggleX, kToggleY);
         continue;
       }
-      if (shell::MenuCode code = LeaveCode(scan); code != 0) return code;
-      shell::HandleCommonKey(scan, kPanelX, kPanelY);
+      if (ui::MenuCode code = LeaveCode(scan); code != 0) return code;
+      ui::HandleCommonKey(scan, kPanelX, kPanelY);
     }
   }
 
   int x_, y_;
-  shell::MenuCursor cursor_;
+  ui::MenuCursor cursor_;
 };
 
 }  // namespace
@@ -153,7 +153,7 @@ void ResetMiscMenu() {
   remembered = 1;
 }
 
-shell::MenuCode MiscMenu(int x, int y) {
+ui::MenuCode MiscMenu(int x, int y) {
   if (!hookRegistered) {
     processing::AddParamsResetHook(&ResetMiscMenu);
     hookRegistered = true;

@@ -1,16 +1,17 @@
 #include "systems/files_menu.h"
 
+#include "core/params.h"
+#include "core/system_files.h"
 #include "platform/cp737.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
-#include "processing/params.h"
-#include "shell/colours.h"
-#include "shell/input_field.h"
-#include "shell/messages.h"
-#include "shell/status_line.h"
-#include "shell/text_writer.h"
-#include "shell/window_stack.h"
-#include "systems/system_files.h"
+#include "systems/system_boxes.h"
+#include "ui/colours.h"
+#include "ui/input_field.h"
+#include "ui/messages.h"
+#include "ui/status_line.h"
+#include "ui/text_writer.h"
+#include "ui/window_stack.h"
 
 namespace systems {
 
@@ -22,7 +23,7 @@ constexpr int kItems = 6;
 constexpr int kItemWidth = 11;
 using namespace platform::keys;
 
-const shell::MenuItem kMenu[kItems] = {
+const ui::MenuItem kMenu[kItems] = {
     {" Επιλογές  "_cp, 1}, {" Καινούριο "_cp, 1}, {" Αντιγραφή "_cp, 1},
     {" Διαγραφή  "_cp, 1}, {" Εγγραφή   "_cp, 2}, {" Διαδρομή  "_cp, 2},
 };
@@ -44,20 +45,20 @@ void ResetFilesMenuItem() {
 const bool kHookRegistered = (processing::AddParamsResetHook(&ResetFilesMenuItem), true);
 
 int HotItem(std::uint8_t key) {
-  return shell::MenuHotItem(kHotKeys, kItems, key);
+  return ui::MenuHotItem(kHotKeys, kItems, key);
 }
 
 void SaveItem() {
-  const int space = shell::DiskSpaceClass();
+  const int space = systems::DiskSpaceClass();
   if (space == 255) {
-    shell::ShowMessage(30);
+    ui::ShowMessage(30);
     return;
   }
   if (ParamsDirty)
     SaveParams();
   else
-    shell::ShowMessage(202);
-  if (shell::DiskSpaceClass() == 0) shell::ShowMessage(34);
+    ui::ShowMessage(202);
+  if (systems::DiskSpaceClass() == 0) ui::ShowMessage(34);
 }
 
 void RunItem(int x, int y, int item) {
@@ -66,7 +67,7 @@ void RunItem(int x, int y, int item) {
     SaveItem();
     return;
   }
-  shell::HidePanel();
+  ui::HidePanel();
   switch (item) {
     case 1:
       OpenSystem(x + 12, y + 1, kParamsExt);
@@ -86,34 +87,34 @@ void RunItem(int x, int y, int item) {
     default:
       break;
   }
-  shell::ShowPanel(34, 14);
+  ui::ShowPanel(34, 14);
 }
 
 }  // namespace
 
-shell::MenuCode FilesMenu(int x, int y) {
+ui::MenuCode FilesMenu(int x, int y) {
   (void)kHookRegistered;
-  if (shell::DrawMenuBox(x, y, x + 12, y + 7, kMenu, kItems) < 0) return 0;
-  shell::MenuCursor cursor(x, y, kMenu, kItems, kItemWidth);
+  if (ui::DrawMenuBox(x, y, x + 12, y + 7, kMenu, kItems) < 0) return 0;
+  ui::MenuCursor cursor(x, y, kMenu, kItems, kItemWidth);
   cursor.Show(FilesMenuItem);
-  shell::ShowPanel(34, 14);
+  ui::ShowPanel(34, 14);
 
-  shell::MenuCode code = 0;
+  ui::MenuCode code = 0;
   for (;;) {
     const std::uint8_t key = platform::ReadKey();
     if (key == kEsc) break;
     if (key == 0) {
       const std::uint8_t scan = platform::ReadKey();
       if (scan == kLeft) {
-        code = shell::kMenuPrevious;
+        code = ui::kMenuPrevious;
       } else if (scan == kRight) {
-        code = shell::kMenuNext;
-      } else if (const shell::MenuCode alt = shell::MenuCodeForAltKey(scan); alt > 11) {
+        code = ui::kMenuNext;
+      } else if (const ui::MenuCode alt = ui::MenuCodeForAltKey(scan); alt > 11) {
         code = alt;  // Alt + the hot letter of another menu
       } else if (const int to = cursor.Target(scan)) {
         cursor.Select(to);
       } else {
-        shell::HandleCommonKey(scan, 33, 12);
+        ui::HandleCommonKey(scan, 33, 12);
       }
       if (code != 0) break;
       continue;
@@ -124,10 +125,10 @@ shell::MenuCode FilesMenu(int x, int y) {
     }
     if (const int item = HotItem(key); item != 0) cursor.Select(item);
   }
-  shell::HidePanel();
-  shell::PopWindow(0);
+  ui::HidePanel();
+  ui::PopWindow(0);
   FilesMenuItem = cursor.item();
-  shell::SetTextAttr(shell::Attr(shell::LightGray, shell::LightGray));
+  ui::SetTextAttr(ui::Attr(ui::LightGray, ui::LightGray));
   return code;
 }
 

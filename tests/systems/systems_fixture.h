@@ -8,19 +8,20 @@
 #include <string>
 #include <string_view>
 
-#include "history/draw_history.h"
-#include "history/simulation_record.h"
+#include "app/menu_bar.h"
+#include "app/program_state.h"
+#include "core/analysis_record.h"
+#include "core/draw_history.h"
+#include "core/params.h"
+#include "core/simulation_record.h"
+#include "core/system_files.h"
 #include "platform/cp737.h"
 #include "platform/headless.h"
 #include "platform/program_exit.h"
 #include "platform/screen.h"
-#include "processing/analysis_record.h"
-#include "processing/params.h"
-#include "shell/menu_bar.h"
-#include "shell/status_line.h"
-#include "shell/window_stack.h"
-#include "systems/system_files.h"
 #include "test_support.h"
+#include "ui/status_line.h"
+#include "ui/window_stack.h"
 
 namespace systems_test {
 
@@ -28,27 +29,20 @@ class SystemsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     oldCwd_ = std::filesystem::current_path();
-    shell::ResetShellState();
-    platform::ResetMemoryBudget();
-    systems::ResetSystemFilesState();
-    history::ResetHistoryState();
+    app::ResetProgramState();
     processing::Params = {};
-    processing::ResetAnalysis();
-    history::ResetSimulation();
     std::filesystem::current_path(dir_.path());
     systems::HomeDir = platform::Utf8ToCp737(dir_.path());
     systems::WorkDir = systems::HomeDir;
     systems::AssignGlobalFiles();
-    shell::SystemName = "NONAME";
+    systems::SystemName = "NONAME";
     systems::FormFileNames();
     ClearScreen();
     Keys("");
   }
   void TearDown() override {
     std::filesystem::current_path(oldCwd_);
-    shell::ResetShellState();
-    systems::ResetSystemFilesState();
-    platform::ResetMemoryBudget();
+    app::ResetProgramState();
   }
 
   // The keyboard from now on: a key script; reading past its end throws ScriptEnded.
