@@ -151,9 +151,9 @@ int Process(const std::string& home, const std::string& system, bool archive) {
   Engine engine = Engine::Normal;
   switch (CheckProcessable()) {
     case kTooFewNumbers:
-      return Fail(name + ":" + Utf8(ui::MessageText(21)), kRefused);
+      return Fail(name + ":" + Utf8(ui::MessageText(ui::Msg::TooFewNumbers)), kRefused);
     case kIncompleteMethod:
-      return Fail(name + ":" + Utf8(ui::MessageText(22)), kRefused);
+      return Fail(name + ":" + Utf8(ui::MessageText(ui::Msg::MethodIncomplete)), kRefused);
     case kNoActiveCondition:
       engine = Engine::Fast;
       break;

@@ -276,7 +276,7 @@ void ShellPhase(Phase phase) {
     if (systems::ParamsDirty) systems::SaveParams();
   } else if (phase == Phase::Exit) {
     if (systems::ParamsDirty) {
-      const std::uint8_t answer = ShowMessage(201);
+      const std::uint8_t answer = ShowMessage(ui::Msg::SaveParams);
       systems::ParamsDirty = answer != 0;
       if (answer == 1) systems::SaveParams();
     }

@@ -26,9 +26,16 @@ namespace app {
 
 namespace {
 
-// The message catalogue keeps the numbers the computation asks by.
-static_assert(static_cast<std::uint16_t>(core::Question::DiskFull) == 30);
-static_assert(static_cast<std::uint16_t>(core::Question::DiskFullGoOn) == 31);
+// The computation asks by the numbers of the message catalogue.
+constexpr bool SameNumber(core::Question q, ui::Msg m) {
+  return static_cast<std::uint16_t>(q) == static_cast<std::uint16_t>(m);
+}
+static_assert(SameNumber(core::Question::NoColumnsFile, ui::Msg::NotProcessedWithArchiving));
+static_assert(SameNumber(core::Question::DiskFull, ui::Msg::DiskFull));
+static_assert(SameNumber(core::Question::DiskFullGoOn, ui::Msg::DiskFullGoOn));
+static_assert(SameNumber(core::Question::DiskLimited, ui::Msg::DiskLimited));
+static_assert(SameNumber(core::Question::NoMemory, ui::Msg::NoMemory));
+static_assert(SameNumber(core::Question::SimulationDropped, ui::Msg::SimulationLost));
 
 const std::uint8_t* CurrentChosen() {
   return processing::Params.Chosen;
@@ -50,7 +57,7 @@ ui::StatusFacts CurrentFacts(int chosenCount) {
 }
 
 std::uint8_t AskOnScreen(core::Question question) {
-  return ui::ShowMessage(static_cast<std::uint16_t>(question));
+  return ui::ShowMessage(static_cast<ui::Msg>(question));
 }
 
 bool RetryOnScreen() {

@@ -302,7 +302,7 @@ void StepForward(int change) {
 bool ConfirmResultLoss() {
   const bool numbersList = List.ListLast == 49;
   if (numbersList && (systems::HasSimulation || systems::HasAnalysis)) {
-    if (ui::ShowMessage(2000) == 0) return false;
+    if (ui::ShowMessage(ui::Msg::ResultsLost) == 0) return false;
     systems::HasSimulation = false;
     systems::HasAnalysis = false;
     systems::DeleteSystemFile(systems::kSimulationFile);
@@ -310,7 +310,7 @@ bool ConfirmResultLoss() {
     systems::DeleteSystemFile(systems::kAnalysisFile);
     RedrawList();
   } else if (!numbersList && systems::HasAnalysis) {
-    if (ui::ShowMessage(2001) == 0) return false;
+    if (ui::ShowMessage(ui::Msg::AnalysisLost) == 0) return false;
     systems::HasAnalysis = false;
     systems::DeleteSystemFile(systems::kColumnsFile);
     systems::DeleteSystemFile(systems::kAnalysisFile);

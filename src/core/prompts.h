@@ -15,7 +15,6 @@ namespace core {
 // The catalogue messages the computation shows or asks (their numbers are those of the
 // screen's message catalogue, which checks that they agree).
 enum class Question : std::uint16_t {
-  RunReplacesResults = 2000,  // a method change drops the results ("Enter" to go on)
   NoColumnsFile = 29,         // a system without proposed columns
   DiskFull = 30,              // the disk is full
   DiskFullGoOn = 31,          // full while writing: "Enter" to give another directory

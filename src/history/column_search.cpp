@@ -99,7 +99,7 @@ bool StopAsked(const Layout& w, const SearchCounts& c) {
   std::uint8_t key = ReadWholeKey(extended);
   if (extended || key != kEsc) return false;
   ShowCounts(w, c);
-  return ui::ShowMessage(5) == 1;
+  return ui::ShowMessage(ui::Msg::ConfirmStop) == 1;
 }
 
 // Answers true when every column was read.

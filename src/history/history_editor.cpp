@@ -119,7 +119,7 @@ struct OpenHistory {
 // with statistics of the old one (an existing cache is trusted at the next start), so they
 // are brought up to date before the program ends.
 void AskExit(OpenHistory& history) {
-  if (ui::ShowMessage(0) != 1) return;
+  if (ui::ShowMessage(ui::Msg::ConfirmExit) != 1) return;
   history.Close();
   if (HistoryChange != 0) UpdateStatistics(HistoryChange);
   ui::ExitProgram(ui::NoMessage);
@@ -231,7 +231,7 @@ bool Editor::EntryBox(DrawRecord& d, std::uint32_t index, bool isNew) {
           Beep();
           continue;
         }
-        if (ui::ShowMessage(100) == 1) save = done = true;
+        if (ui::ShowMessage(ui::Msg::SaveEditedDraw) == 1) save = done = true;
       } else if (scan == kF1) {
         ui::HandleCommonKey(scan, 0, 0);
       } else if (scan == kAltX) {

@@ -85,7 +85,7 @@ std::int32_t CouponCount(std::int32_t accepted) {
 
 void LastRunReport(int x, int y) {
   if (!systems::HasAnalysis) {
-    ui::ShowMessage(28);
+    ui::ShowMessage(ui::Msg::NotProcessed);
     return;
   }
   const std::uint8_t label = ui::Attr(ui::Blue, ui::LightGray);

@@ -207,7 +207,7 @@ class Simulator {
 
   void WaitOnlyKey(std::uint8_t code) {
     if (code == kAltX) {
-      if (ui::ShowMessage(0) == 1) ui::ExitProgram(ui::NoMessage);
+      if (ui::ShowMessage(ui::Msg::ConfirmExit) == 1) ui::ExitProgram(ui::NoMessage);
     } else if (code == kF1) {
       systems::HelpViewer();
     }
@@ -284,7 +284,7 @@ void Simulator::Run() {
 
   std::uint32_t target = 0;
   if (!ReadTarget(target)) {
-    ui::ShowMessage(1001);
+    ui::ShowMessage(ui::Msg::SimulationRange);
     ui::PopWindow(0);
     return;
   }
@@ -294,7 +294,7 @@ void Simulator::Run() {
     Reset();
   }
   if (systems::HasSimulation && Simulation.Total >= target) {
-    if (ui::ShowMessage(1005) != 1) {
+    if (ui::ShowMessage(ui::Msg::DeleteSimulation) != 1) {
       ui::PopWindow(0);
       return;
     }
@@ -345,18 +345,18 @@ void Simulator::Run() {
 
 void RunSimulator(int x, int y) {
   if (processing::ChosenCount() <= 6) {
-    ui::ShowMessage(21);
+    ui::ShowMessage(ui::Msg::TooFewNumbers);
     return;
   }
   // A group smaller than the part drawn from it could never complete a column: such a
   // method is refused as processing refuses it.
   if (!processing::IsComplete(processing::Params.Method)) {
-    ui::ShowMessage(22);
+    ui::ShowMessage(ui::Msg::MethodIncomplete);
     return;
   }
   if (systems::HasSimulation && Simulation.Total > 0 &&
       Simulation.Method != processing::Params.Method) {
-    if (ui::ShowMessage(1000) != 1) return;
+    if (ui::ShowMessage(ui::Msg::OtherMethodSimulation) != 1) return;
     systems::HasSimulation = false;
     ui::DrawStatusLine();
   }

@@ -260,7 +260,7 @@ class Viewer {
         ui::SetTextAttr(Normal());
         return;
       case kAltX:
-        if (ui::ShowMessage(0) == 1) ui::ExitProgram(ui::NoMessage);
+        if (ui::ShowMessage(ui::Msg::ConfirmExit) == 1) ui::ExitProgram(ui::NoMessage);
         ui::SetTextAttr(Normal());
         return;
       default:

@@ -184,7 +184,7 @@ class Menu {
     ui::DrawStatusLine();
   }
 
-  void SetAll(int message, std::uint8_t fill) {
+  void SetAll(ui::Msg message, std::uint8_t fill) {
     if (ui::ShowMessage(message) == 1) {
       ResetParams(ResetPart::Conditions, fill);
       DrawAll();
@@ -202,9 +202,9 @@ class Menu {
         if (key == kEnter)
           EditCondition();
         else if (key == kCtrlR)
-          SetAll(10001, 0);
+          SetAll(ui::Msg::AllConditionsOff, 0);
         else if (key == kCtrlA)
-          SetAll(10002, 1);
+          SetAll(ui::Msg::AllConditionsOn, 1);
         continue;
       }
       const std::uint8_t scan = platform::ReadKey();

@@ -12,7 +12,7 @@ namespace processing {
 bool ConfirmLoss(int m) {
   (void)m;  // message 2000 names the current method's pattern
   if (!systems::HasSimulation && !systems::HasAnalysis) return true;
-  if (ui::ShowMessage(2000) != 1) return false;
+  if (ui::ShowMessage(ui::Msg::ResultsLost) != 1) return false;
   systems::HasSimulation = false;
   systems::HasAnalysis = false;
   DeleteResultFile(kSimulationExt);

@@ -218,7 +218,7 @@ class Editor {
   }
 
   void AllToFirstGroup() {
-    if (ui::ShowMessage(9) != 1 || !ConfirmLoss(m_)) return;
+    if (ui::ShowMessage(ui::Msg::AreYouSure) != 1 || !ConfirmLoss(m_)) return;
     bool any = false;
     for (int n = 1; n <= 49; ++n) {
       if (!IsChosen(n) || Group(n) == 1) continue;

@@ -92,7 +92,7 @@ class Menu {
     if (cursor_.item() == kFullDevelopment) {
       if (Params.Method != kFullDevelopment) SelectMethod(kFullDevelopment);
     } else if (ChosenCount() < kMinimumChosen) {
-      ui::ShowMessage(21);
+      ui::ShowMessage(ui::Msg::TooFewNumbers);
     } else {
       ui::HidePanel();
       MethodEditor(cursor_.item());

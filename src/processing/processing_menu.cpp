@@ -58,7 +58,7 @@ class Menu {
     ui::ShowPanel(kPanelX, kPanelY);
     ui::MenuCode code = ui::kMenuClosed;
     if (systems::DiskSpaceClass() == kDiskFull)
-      ui::ShowMessage(30);  // closes on the next key, which it reads
+      ui::ShowMessage(ui::Msg::DiskFull);  // closes on the next key, which it reads
     else
       code = Loop();
     ui::HidePanel();
@@ -74,7 +74,7 @@ class Menu {
   void Move(int item, bool warns) {
     const bool arrives = warns && item == kItems && cursor_.item() != kItems;
     cursor_.Select(item);
-    if (arrives && systems::DiskSpaceClass() == kDiskLimited) ui::ShowMessage(34);
+    if (arrives && systems::DiskSpaceClass() == kDiskLimited) ui::ShowMessage(ui::Msg::DiskLimited);
   }
 
   void StartRun(Engine engine) {
@@ -88,7 +88,7 @@ class Menu {
   // Answers false when the menu is to close (the disk is full).
   bool Enter() {
     if (systems::DiskSpaceClass() == kDiskFull) {
-      ui::ShowMessage(30);
+      ui::ShowMessage(ui::Msg::DiskFull);
       return false;
     }
     processing::Run.mode = cursor_.item() == 2 ? kModeArchive : kModeDisplay;
@@ -97,13 +97,13 @@ class Menu {
         StartRun(Engine::Normal);
         break;
       case kTooFewNumbers:
-        ui::ShowMessage(21);
+        ui::ShowMessage(ui::Msg::TooFewNumbers);
         break;
       case kIncompleteMethod:
-        ui::ShowMessage(22);
+        ui::ShowMessage(ui::Msg::MethodIncomplete);
         break;
       default:  // no active condition: every developed column is accepted
-        if (ui::ShowMessage(23) == 1) StartRun(Engine::Fast);
+        if (ui::ShowMessage(ui::Msg::NoConditionProcessAnyway) == 1) StartRun(Engine::Fast);
         break;
     }
     return true;

@@ -191,7 +191,7 @@ std::uint8_t RunEditor(int x, int y, int c, bool& opened) {
     if (extended) {
       switch (key) {
         case kAltX:
-          if (ui::ShowMessage(0) == 1) quit = true;
+          if (ui::ShowMessage(ui::Msg::ConfirmExit) == 1) quit = true;
           break;
         case kF1:
           HelpViewer();

@@ -51,14 +51,14 @@ int HotItem(std::uint8_t key) {
 void SaveItem() {
   const int space = systems::DiskSpaceClass();
   if (space == 255) {
-    ui::ShowMessage(30);
+    ui::ShowMessage(ui::Msg::DiskFull);
     return;
   }
   if (ParamsDirty)
     SaveParams();
   else
-    ui::ShowMessage(202);
-  if (systems::DiskSpaceClass() == 0) ui::ShowMessage(34);
+    ui::ShowMessage(ui::Msg::ParamsAlreadySaved);
+  if (systems::DiskSpaceClass() == 0) ui::ShowMessage(ui::Msg::DiskLimited);
 }
 
 void RunItem(int x, int y, int item) {

@@ -130,7 +130,7 @@ struct Viewer {
       int move = 0;
       switch (scan) {
         case kAltX:
-          if (ui::ShowMessage(0) == 1) ui::ExitProgram(ui::NoMessage);
+          if (ui::ShowMessage(ui::Msg::ConfirmExit) == 1) ui::ExitProgram(ui::NoMessage);
           continue;
         case kUp:
           if (top > 1) move = -1;

@@ -192,7 +192,7 @@ ui::MenuCode NumbersEditor(int x, int y) {
     if (extended) {
       switch (key) {
         case kAltX:
-          if (ui::ShowMessage(0) == 1) quit = true;
+          if (ui::ShowMessage(ui::Msg::ConfirmExit) == 1) quit = true;
           break;
         case kF1:
           HelpViewer();

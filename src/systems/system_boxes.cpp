@@ -20,7 +20,7 @@ namespace systems {
 
 namespace {
 void ShowDiskSpaceWarning() {
-  if (DiskSpaceClass() == 0) ui::ShowMessage(34);
+  if (DiskSpaceClass() == 0) ui::ShowMessage(ui::Msg::DiskLimited);
 }
 
 }  // namespace
@@ -29,10 +29,10 @@ void CreateSystem(std::string_view nameIn, char mode) {
   const std::string name(nameIn.substr(0, kMaxNameLength));
   if (name.empty()) return;
   if (FileExists(name + std::string(kParamsExt), WorkDir)) {
-    ui::ShowMessage(250);
+    ui::ShowMessage(ui::Msg::NameExists);
     return;
   }
-  if (ParamsDirty && ui::ShowMessage(201) == 1 && SaveParams() != 0) return;
+  if (ParamsDirty && ui::ShowMessage(ui::Msg::SaveParams) == 1 && SaveParams() != 0) return;
 
   // A copy that does not complete gives the current system its own file set and flags back,
   // so that a later save cannot land in the new name's file while the old name is shown.
@@ -47,7 +47,7 @@ void CreateSystem(std::string_view nameIn, char mode) {
   } else if (mode == 'c') {
     bool copied = false;
     if (DiskSpaceClass() == 255) {
-      ui::ShowMessage(30);
+      ui::ShowMessage(ui::Msg::DiskFull);
     } else {
       if (SaveParams() == 0) {
         SystemName = name;
@@ -107,7 +107,7 @@ void NameEntryBox(int x, int y, char mode) {
 void OpenSystem(int x, int y, std::string_view extension) {
   const std::string name = NameList(x, y, extension.substr(0, 4));
   if (name.empty()) return;
-  if (ParamsDirty && ui::ShowMessage(201) == 1 && SaveParams() != 0) return;
+  if (ParamsDirty && ui::ShowMessage(ui::Msg::SaveParams) == 1 && SaveParams() != 0) return;
   FormFileNames(name);
   if (LoadSystem() == 0) {
     SystemName = name.substr(0, kMaxNameLength);
@@ -144,9 +144,9 @@ void DeleteBox(int x, int y) {
     }
   }
   if (key == 13 && current == 0) {
-    if (ui::ShowMessage(9) == 1) core::Retry([] { return platform::DeleteFile(Files.Columns); });
+    if (ui::ShowMessage(ui::Msg::AreYouSure) == 1) core::Retry([] { return platform::DeleteFile(Files.Columns); });
   } else if (key == 13 && current == 1) {
-    if (ui::ShowMessage(200) == 1) {
+    if (ui::ShowMessage(ui::Msg::DeleteSystem) == 1) {
       bool erased = false;
       for (int kind = kSimulationFile; kind <= kParamsFile; ++kind) erased = DeleteSystemFile(kind);
       if (erased) {

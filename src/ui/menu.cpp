@@ -26,7 +26,7 @@ bool HandleCommonKey(std::uint8_t scan, int px, int py) {
   using namespace platform::keys;
   switch (scan) {
     case kAltX:
-      if (ShowMessage(0) == 1) ExitProgram(NoMessage);
+      if (ShowMessage(Msg::ConfirmExit) == 1) ExitProgram(NoMessage);
       return true;
     case kF1:
       OpenHelp(px, py);

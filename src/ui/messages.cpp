@@ -294,7 +294,8 @@ std::string_view GraphErrorText(std::int32_t code) {
 }
 }  // namespace
 
-std::uint8_t ShowMessage(std::uint16_t code) {
+std::uint8_t ShowMessage(Msg message) {
+  const auto code = static_cast<std::uint16_t>(message);
   if (!OpenDialogLine()) return 0;
   const Entry* e = Find(code);
   WriteMessageText(code, e);
@@ -356,7 +357,8 @@ std::uint8_t GraphErrorDialog() {
   return 1;
 }
 
-std::string_view MessageText(std::uint16_t code) {
+std::string_view MessageText(Msg message) {
+  const auto code = static_cast<std::uint16_t>(message);
   const Entry* e = Find(code);
   if (e == nullptr) return {};
   switch (code) {

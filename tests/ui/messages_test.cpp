@@ -35,7 +35,7 @@ class MessagesTest : public ShellTest {
 
 TEST_F(MessagesTest, PeekLeavesTheClosingKeyForTheCaller) {
   Keys("q");
-  EXPECT_EQ(ShowMessage(21), 0);
+  EXPECT_EQ(ShowMessage(Msg::TooFewNumbers), 0);
   EXPECT_EQ(platform::ReadKey(), 'q');
   EXPECT_TRUE(Restored());
   EXPECT_EQ(TextAttr, 0x70);
@@ -43,17 +43,17 @@ TEST_F(MessagesTest, PeekLeavesTheClosingKeyForTheCaller) {
 
 TEST_F(MessagesTest, QuestionReadsUntilEnterOrEsc) {
   Keys("xy<F1><Esc>");
-  EXPECT_EQ(ShowMessage(0), 0);
+  EXPECT_EQ(ShowMessage(Msg::ConfirmExit), 0);
   EXPECT_THROW(platform::ReadKey(), platform::ScriptEnded);  // every key was consumed
   EXPECT_TRUE(Restored());
   Keys("x<A-x><Enter>");
-  EXPECT_EQ(ShowMessage(0), 1);
+  EXPECT_EQ(ShowMessage(Msg::ConfirmExit), 1);
   EXPECT_TRUE(Restored());
 }
 
 TEST_F(MessagesTest, QuestionLayout) {
   Keys("x");
-  ShowUntilScriptEnds([] { ShowMessage(0); });
+  ShowUntilScriptEnds([] { ShowMessage(Msg::ConfirmExit); });
   const std::string text = " Επιβεβαίωση!  Εξοδος προγράμματος;";
   EXPECT_EQ(Text(1, 24, 35), text);
   EXPECT_EQ(Text(36, 24, 25), std::string(25, ' '));
@@ -115,7 +115,7 @@ TEST_F(MessagesTest, CatalogueTexts) {
     SCOPED_TRACE(c.code);
     PopAll();
     Keys(c.keys);
-    ShowUntilScriptEnds([&] { ShowMessage(c.code); });
+    ShowUntilScriptEnds([&] { ShowMessage(static_cast<Msg>(c.code)); });
     const std::string expected = c.text;
     int cells = 0;
     for (unsigned char ch : expected) cells += (ch & 0xC0) != 0x80;
@@ -131,14 +131,14 @@ TEST_F(MessagesTest, BracketedNamesAndDriveTagColours) {
   SystemName = "TEST";
   systems::WorkDir = "/tmp/work/";
   Keys("");
-  ShowUntilScriptEnds([] { ShowMessage(201); });
+  ShowUntilScriptEnds([] { ShowMessage(Msg::SaveParams); });
   EXPECT_EQ(AttrAt(30, 24), 0x47);  // "[ "
   EXPECT_EQ(AttrAt(32, 24), 0x4F);  // the name
   EXPECT_EQ(AttrAt(37, 24), 0x47);  // " ]"
   EXPECT_EQ(AttrAt(38, 24), 0x4F + 128);
   PopAll();
   Keys("");
-  ShowUntilScriptEnds([] { ShowMessage(30); });
+  ShowUntilScriptEnds([] { ShowMessage(Msg::DiskFull); });
   EXPECT_EQ(AttrAt(11, 24), 0x47);  // "["
   EXPECT_EQ(AttrAt(12, 24), 0x4F);  // drive
   EXPECT_EQ(AttrAt(13, 24), 0x4F);  // ":"
@@ -148,10 +148,10 @@ TEST_F(MessagesTest, BracketedNamesAndDriveTagColours) {
 
 TEST_F(MessagesTest, EscAndKeyKinds) {
   Keys("ab<Enter><F2><Esc>");
-  EXPECT_EQ(ShowMessage(1001), 0);
+  EXPECT_EQ(ShowMessage(Msg::SimulationRange), 0);
   EXPECT_THROW(platform::ReadKey(), platform::ScriptEnded);
   Keys("<F3>z");
-  EXPECT_EQ(ShowMessage(3), 0);  // one key, read whole
+  EXPECT_EQ(ShowMessage(static_cast<Msg>(3)), 0);  // one key, read whole
   EXPECT_EQ(platform::ReadKey(), 'z');
   EXPECT_TRUE(Restored());
 }
@@ -159,7 +159,7 @@ TEST_F(MessagesTest, EscAndKeyKinds) {
 TEST_F(MessagesTest, NothingShownWithoutMemoryForTheRow) {
   platform::SetMemoryBudget(0);
   Keys("");  // a key read would end the script
-  EXPECT_EQ(ShowMessage(0), 0);
+  EXPECT_EQ(ShowMessage(Msg::ConfirmExit), 0);
   EXPECT_EQ(IoErrorDialog(), 1);
   EXPECT_EQ(GraphErrorDialog(), 1);
   EXPECT_TRUE(Restored());
@@ -230,7 +230,7 @@ TEST_F(MessagesTest, PrinterWaitEndsOnEsc) {
   for (auto& p : platform::CurrentSettings().printers)
     p.kind = platform::PrinterDestination::Kind::Off;
   Keys("a<Esc>");
-  EXPECT_EQ(ShowMessage(50), 0);
+  EXPECT_EQ(ShowMessage(Msg::PrintersOff), 0);
   EXPECT_TRUE(Restored());
   platform::ResetSettings();
 }
@@ -243,7 +243,7 @@ TEST_F(MessagesTest, PrinterWaitEndsWhenAPrinterIsReady) {
   printers[2] = {platform::PrinterDestination::Kind::File, dir.File("lpt3.prn")};
   if (!platform::PrinterReady(3)) GTEST_SKIP() << "the printer layer reports no printer ready";
   Keys("");  // no key needed: the ready printer ends the wait
-  EXPECT_EQ(ShowMessage(50), 1);
+  EXPECT_EQ(ShowMessage(Msg::PrintersOff), 1);
   platform::ResetSettings();
 }
 
