@@ -14,6 +14,7 @@
 #include "core/analysis_record.h"
 #include "core/engine_chunks.h"
 #include "core/prompts.h"
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/program_exit.h"
 #include "platform/screen.h"
@@ -107,11 +108,11 @@ bool KeyCheck(KeyState& keys, CounterDisplay& d) {
       return true;
     }
   }
-  if (code == 19) {
+  if (code == platform::keys::kCtrlS) {
     CloseColumnsFile(false);
     return false;
   }
-  if (code == 59) {
+  if (code == platform::keys::kF1) {
     core::RunHelp();
   }
   return true;

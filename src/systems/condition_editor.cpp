@@ -187,7 +187,7 @@ std::uint8_t RunEditor(int x, int y, int c, bool& opened) {
     if (extended) key = platform::ReadKey();
     const int shift = platform::ShiftHeld();
     ui::HidePanel();
-    if (!extended && key == 27) break;
+    if (!extended && key == kEsc) break;
     if (extended) {
       switch (key) {
         case kAltX:

@@ -209,11 +209,11 @@ std::string NameList(int x, int y, std::string_view extension) {
     ui::ScrollMarks(1, view.count, view.top, view.bottom, ui::LightGray, ui::Red, ui::White, x + 15,
                     y + 19);
     const std::uint8_t key = platform::ReadKey();
-    if (key == 13) {
+    if (key == kEnter) {
       chosen = names[static_cast<std::size_t>(view.current - 1)];
       break;
     }
-    if (key == 27) break;
+    if (key == kEsc) break;
     const bool extended = key == 0;
     const std::uint8_t code = extended ? platform::ReadKey() : key;
     if (NameListKey(view, names, extended, code)) DrawPage(x, y, view, names);

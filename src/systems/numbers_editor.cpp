@@ -251,7 +251,7 @@ ui::MenuCode NumbersEditor(int x, int y) {
         case 23:  // Ctrl+W
           charts::ToggleRefMark();
           break;
-        case 27:
+        case kEsc:
           escaped = true;
           break;
         default:

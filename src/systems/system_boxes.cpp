@@ -7,6 +7,7 @@
 #include "core/system_files.h"
 #include "platform/cp737.h"
 #include "platform/files.h"
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "systems/name_list.h"
 #include "ui/colours.h"
@@ -134,18 +135,18 @@ void DeleteBox(int x, int y) {
   for (;;) {
     ui::PaintRow(x + 1, y + 1 + current, x + width, highlight[current]);
     key = platform::ReadKey();
-    if (key == 13 || key == 27) break;
+    if (key == platform::keys::kEnter || key == platform::keys::kEsc) break;
     if (key == 0) {
       const std::uint8_t scan = platform::ReadKey();
-      if (scan == 72 || scan == 80) {
+      if (scan == platform::keys::kUp || scan == platform::keys::kDown) {
         ui::PaintRow(x + 1, y + 1 + current, x + width, normal);
         current = 1 - current;
       }
     }
   }
-  if (key == 13 && current == 0) {
+  if (key == platform::keys::kEnter && current == 0) {
     if (ui::ShowMessage(ui::Msg::AreYouSure) == 1) core::Retry([] { return platform::DeleteFile(Files.Columns); });
-  } else if (key == 13 && current == 1) {
+  } else if (key == platform::keys::kEnter && current == 1) {
     if (ui::ShowMessage(ui::Msg::DeleteSystem) == 1) {
       bool erased = false;
       for (int kind = kSimulationFile; kind <= kParamsFile; ++kind) erased = DeleteSystemFile(kind);
