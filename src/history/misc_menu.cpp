@@ -13,6 +13,7 @@
 #include "printing/columns_viewer.h"
 #include "ui/colours.h"
 #include "ui/input_field.h"
+#include "ui/pulldown_menu.h"
 #include "ui/status_line.h"
 #include "ui/text_writer.h"
 #include "ui/window_stack.h"
@@ -49,40 +50,42 @@ const std::uint8_t kHotKeys[kItems][4] = {
 int remembered = 1;
 bool hookRegistered = false;
 
-int ItemOfHotKey(std::uint8_t key) {
-  return ui::MenuHotItem(kHotKeys, kItems, key);
-}
-
 // The Alt keys of the six other menus; the menu's own title letter does nothing here.
-ui::MenuCode LeaveCode(std::uint8_t scan) {
-  const ui::MenuCode code = ui::MenuNavigationCode(scan);
-  return code == 17 ? ui::kMenuClosed : code;
-}
-
 class Menu {
  public:
-  Menu(int x, int y) : x_(x), y_(y), cursor_(x, y, kMenuItems, kItems, kWidth) {}
+  Menu(int x, int y) : x_(x), y_(y) {}
 
   ui::MenuCode Run() {
-    if (ui::DrawMenuBox(x_, y_, x_ + 22, y_ + 6, kMenuItems, kItems) != 1) return 0;
-    cursor_.Show(remembered);
-    if (ui::PanelVisible) ui::ShowPanel(kPanelX, kPanelY);
-    const ui::MenuCode code = Loop();
-    if (ui::PanelShown()) ui::HidePanel();
-    ui::PopWindow(0);
-    ui::SetTextAttr(ui::Attr(ui::LightGray, ui::Black));
-    remembered = cursor_.item();
-    return code;
+    ui::PullDownMenu menu;
+    menu.x = x_;
+    menu.y = y_;
+    menu.right = 22;
+    menu.bottom = 6;
+    menu.items = kMenuItems;
+    menu.count = kItems;
+    menu.width = kWidth;
+    menu.hotKeys = kHotKeys;
+    menu.ownCode = 17;  // Alt-D, this menu's own title
+    menu.panelX = kPanelX;
+    menu.panelY = kPanelY;
+    menu.toggleX = kToggleX;
+    menu.toggleY = kToggleY;
+    menu.closingAttr = ui::Attr(ui::LightGray, ui::Black);
+    menu.enter = [this](int item) {
+      Enter(item);
+      return true;
+    };
+    return ui::RunPullDownMenu(menu, remembered);
   }
 
  private:
   int ItemRow(int item) const { return y_ + item; }
 
   // Runs the selected item; the menu stays open.
-  void Enter() {
-    const int below = ItemRow(cursor_.item()) + 1;
+  void Enter(int item) {
+    const int below = ItemRow(item) + 1;
     const bool panel = ui::PanelShown();
-    switch (cursor_.item()) {
+    switch (item) {
       case 1:
         if (panel) ui::HidePanel();
         printing::ProposedColumnsViewer(3, below);
@@ -97,9 +100,9 @@ class Menu {
         break;
       case 4:
         if (panel) ui::HidePanel();
-        ui::PointerMark(x_ + 1, ItemRow(cursor_.item()), true);
+        ui::PointerMark(x_ + 1, ItemRow(item), true);
         WinningColumnsEditor();
-        ui::PointerMark(x_ + 1, ItemRow(cursor_.item()), false);
+        ui::PointerMark(x_ + 1, ItemRow(item), false);
         break;
       case 5:
         if (panel) {
@@ -114,34 +117,7 @@ class Menu {
     if (ui::PanelVisible && !ui::PanelShown()) ui::ShowPanel(kPanelX, kPanelY);
   }
 
-  ui::MenuCode Loop() {
-    for (;;) {
-      const std::uint8_t key = platform::ReadKey();
-      if (key == kEsc) return ui::kMenuClosed;
-      if (key == kEnter) {
-        Enter();
-        continue;
-      }
-      if (key != 0) {
-        if (int hot = ItemOfHotKey(key)) cursor_.Select(hot);
-        continue;
-      }
-      const std::uint8_t scan = platform::ReadKey();
-      if (const int to = cursor_.Target(scan)) {
-        cursor_.Select(to);
-        continue;
-      }
-      if (scan == kF6) {
-        ui::TogglePanel(kToggleX, kToggleY);
-        continue;
-      }
-      if (ui::MenuCode code = LeaveCode(scan); code != 0) return code;
-      ui::HandleCommonKey(scan, kPanelX, kPanelY);
-    }
-  }
-
   int x_, y_;
-  ui::MenuCursor cursor_;
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "ui/colours.h"
 #include "ui/input_field.h"
 #include "ui/messages.h"
+#include "ui/pulldown_menu.h"
 #include "ui/status_line.h"
 #include "ui/text_writer.h"
 #include "ui/window_stack.h"
@@ -65,19 +66,27 @@ const std::array<ui::MenuItem, kItems>& Items() {
 
 class Menu {
  public:
-  Menu(int x, int y) : x_(x), y_(y), cursor_(x, y, Items().data(), kItems, kItemWidth) {}
+  Menu(int x, int y) : x_(x), y_(y) {}
 
   ui::MenuCode Run() {
-    if (ui::DrawMenuBox(x_, y_, x_ + 10, y_ + 12, Items().data(), kItems) < 0) return 0;
-    Checks();
-    cursor_.Show(remembered);
-    ui::ShowPanel(kPanelX, kPanelY);
-    const ui::MenuCode code = Loop();
-    ui::HidePanel();
-    ui::PopWindow(0);
-    ui::SetTextAttr(ui::Attr(ui::LightGray, ui::Black));
-    remembered = cursor_.item();
-    return code;
+    ui::PullDownMenu menu;
+    menu.x = x_;
+    menu.y = y_;
+    menu.right = 10;
+    menu.bottom = 12;
+    menu.items = Items().data();
+    menu.count = kItems;
+    menu.width = kItemWidth;
+    menu.ownCode = kOwnMenuCode;
+    menu.panelX = kPanelX;
+    menu.panelY = kPanelY;
+    menu.closingAttr = ui::Attr(ui::LightGray, ui::Black);
+    menu.drawn = [this] { Checks(); };
+    menu.enter = [this](int item) {
+      Enter(item);
+      return true;
+    };
+    return ui::RunPullDownMenu(menu, remembered);
   }
 
  private:
@@ -88,45 +97,20 @@ class Menu {
                        i == Params.Method ? "√"_cp : std::string_view(" "));
   }
 
-  void Enter() {
-    if (cursor_.item() == kFullDevelopment) {
+  void Enter(int item) {
+    if (item == kFullDevelopment) {
       if (Params.Method != kFullDevelopment) SelectMethod(kFullDevelopment);
     } else if (ChosenCount() < kMinimumChosen) {
       ui::ShowMessage(ui::Msg::TooFewNumbers);
     } else {
       ui::HidePanel();
-      MethodEditor(cursor_.item());
+      MethodEditor(item);
       ui::ShowPanel(kPanelX, kPanelY);
     }
     Checks();
   }
 
-  ui::MenuCode Loop() {
-    for (;;) {
-      const std::uint8_t key = platform::ReadKey();
-      if (key == kEsc) return ui::kMenuClosed;
-      if (key == kEnter) {
-        Enter();
-        continue;
-      }
-      if (key != 0) continue;
-      const std::uint8_t scan = platform::ReadKey();
-      if (const int to = cursor_.Target(scan)) {
-        cursor_.Select(to);
-        continue;
-      }
-      if (scan == kF6) {
-        ui::TogglePanel(kPanelX, kPanelY);
-        continue;
-      }
-      const ui::MenuCode code = ui::MenuNavigationCode(scan);
-      if (code != 0 && code != kOwnMenuCode) return code;
-      ui::HandleCommonKey(scan, kPanelX, kPanelY);
-    }
-  }
-
   int x_, y_;
-  ui::MenuCursor cursor_;
 };
 
 }  // namespace

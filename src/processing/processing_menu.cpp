@@ -11,6 +11,7 @@
 #include "ui/colours.h"
 #include "ui/input_field.h"
 #include "ui/messages.h"
+#include "ui/pulldown_menu.h"
 #include "ui/status_line.h"
 #include "ui/text_writer.h"
 #include "ui/window_stack.h"
@@ -44,41 +45,44 @@ const std::uint8_t kHotKeys[kItems][4] = {
 
 bool hookRegistered = false;
 
-int ItemOfHotKey(std::uint8_t key) {
-  return ui::MenuHotItem(kHotKeys, kItems, key);
-}
-
 class Menu {
  public:
-  Menu(int x, int y) : x_(x), y_(y), cursor_(x, y, kMenuItems, kItems, kWidth) {}
+  Menu(int x, int y) : x_(x), y_(y) {}
 
   ui::MenuCode Run() {
-    if (ui::DrawMenuBox(x_, y_, x_ + 19, y_ + 3, kMenuItems, kItems) != 1) return 0;
-    cursor_.Show(ProcessingMenuItem);
-    ui::ShowPanel(kPanelX, kPanelY);
-    ui::MenuCode code = ui::kMenuClosed;
-    if (systems::DiskSpaceClass() == kDiskFull)
+    ui::PullDownMenu menu;
+    menu.x = x_;
+    menu.y = y_;
+    menu.right = 19;
+    menu.bottom = 3;
+    menu.items = kMenuItems;
+    menu.count = kItems;
+    menu.width = kWidth;
+    menu.hotKeys = kHotKeys;
+    menu.ownCode = kOwnCode;
+    menu.panelX = kPanelX;
+    menu.panelY = kPanelY;
+    menu.closingAttr = ui::Attr(ui::LightGray, ui::Black);
+    menu.opened = [] {
+      if (systems::DiskSpaceClass() != kDiskFull) return true;
       ui::ShowMessage(ui::Msg::DiskFull);  // closes on the next key, which it reads
-    else
-      code = Loop();
-    ui::HidePanel();
-    ui::PopWindow(0);
-    ui::SetTextAttr(ui::Attr(ui::LightGray, ui::Black));
-    ProcessingMenuItem = cursor_.item();
-    return code;
+      return false;
+    };
+    menu.enter = [this](int item) { return Enter(item); };
+    // Arriving by Up, Down or End on the item that writes the columns warns of a disk that
+    // has little room left.
+    menu.move = [](ui::MenuCursor& cursor, int to, std::uint8_t scan) {
+      const bool arrives = scan != kHome && to == kItems && cursor.item() != kItems;
+      cursor.Select(to);
+      if (arrives && systems::DiskSpaceClass() == kDiskLimited)
+        ui::ShowMessage(ui::Msg::DiskLimited);
+    };
+    return ui::RunPullDownMenu(menu, ProcessingMenuItem);
   }
 
  private:
-  // Arriving by Up, Down or End (`warns`) on the item that writes the columns warns of a
-  // disk that has little room left.
-  void Move(int item, bool warns) {
-    const bool arrives = warns && item == kItems && cursor_.item() != kItems;
-    cursor_.Select(item);
-    if (arrives && systems::DiskSpaceClass() == kDiskLimited) ui::ShowMessage(ui::Msg::DiskLimited);
-  }
-
-  void StartRun(Engine engine) {
-    const int row = y_ + cursor_.item();
+  void StartRun(int item, Engine engine) {
+    const int row = y_ + item;
     ui::HidePanel();
     RunProcessing(x_ - 20, row + 1, engine);
     ui::SetTextAttr(ui::Attr(ui::LightGray, ui::Black));
@@ -86,15 +90,15 @@ class Menu {
   }
 
   // Answers false when the menu is to close (the disk is full).
-  bool Enter() {
+  bool Enter(int item) {
     if (systems::DiskSpaceClass() == kDiskFull) {
       ui::ShowMessage(ui::Msg::DiskFull);
       return false;
     }
-    processing::Run.mode = cursor_.item() == 2 ? kModeArchive : kModeDisplay;
+    processing::Run.mode = item == 2 ? kModeArchive : kModeDisplay;
     switch (CheckProcessable()) {
       case kProcessable:
-        StartRun(Engine::Normal);
+        StartRun(item, Engine::Normal);
         break;
       case kTooFewNumbers:
         ui::ShowMessage(ui::Msg::TooFewNumbers);
@@ -103,41 +107,13 @@ class Menu {
         ui::ShowMessage(ui::Msg::MethodIncomplete);
         break;
       default:  // no active condition: every developed column is accepted
-        if (ui::ShowMessage(ui::Msg::NoConditionProcessAnyway) == 1) StartRun(Engine::Fast);
+        if (ui::ShowMessage(ui::Msg::NoConditionProcessAnyway) == 1) StartRun(item, Engine::Fast);
         break;
     }
     return true;
   }
 
-  ui::MenuCode Loop() {
-    for (;;) {
-      const std::uint8_t key = platform::ReadKey();
-      if (key == kEsc) return ui::kMenuClosed;
-      if (key == kEnter) {
-        if (!Enter()) return ui::kMenuClosed;
-        continue;
-      }
-      if (key != 0) {
-        if (const int hot = ItemOfHotKey(key)) cursor_.Select(hot);
-        continue;
-      }
-      const std::uint8_t scan = platform::ReadKey();
-      if (const int to = cursor_.Target(scan)) {
-        Move(to, scan != kHome);
-        continue;
-      }
-      if (scan == kF6) {
-        ui::TogglePanel(kPanelX, kPanelY);
-        continue;
-      }
-      if (const ui::MenuCode code = ui::MenuNavigationCode(scan); code != 0 && code != kOwnCode)
-        return code;
-      ui::HandleCommonKey(scan, kPanelX, kPanelY);
-    }
-  }
-
   int x_, y_;
-  ui::MenuCursor cursor_;
 };
 
 }  // namespace

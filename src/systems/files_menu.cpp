@@ -9,6 +9,7 @@
 #include "ui/colours.h"
 #include "ui/input_field.h"
 #include "ui/messages.h"
+#include "ui/pulldown_menu.h"
 #include "ui/status_line.h"
 #include "ui/text_writer.h"
 #include "ui/window_stack.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr int kItems = 6;
 constexpr int kItemWidth = 11;
-using namespace platform::keys;
 
 const ui::MenuItem kMenu[kItems] = {
     {" Επιλογές  "_cp, 1}, {" Καινούριο "_cp, 1}, {" Αντιγραφή "_cp, 1},
@@ -43,10 +43,6 @@ void ResetFilesMenuItem() {
   FilesMenuItem = 1;
 }
 const bool kHookRegistered = (processing::AddParamsResetHook(&ResetFilesMenuItem), true);
-
-int HotItem(std::uint8_t key) {
-  return ui::MenuHotItem(kHotKeys, kItems, key);
-}
 
 void SaveItem() {
   const int space = systems::DiskSpaceClass();
@@ -94,42 +90,26 @@ void RunItem(int x, int y, int item) {
 
 ui::MenuCode FilesMenu(int x, int y) {
   (void)kHookRegistered;
-  if (ui::DrawMenuBox(x, y, x + 12, y + 7, kMenu, kItems) < 0) return 0;
-  ui::MenuCursor cursor(x, y, kMenu, kItems, kItemWidth);
-  cursor.Show(FilesMenuItem);
-  ui::ShowPanel(34, 14);
-
-  ui::MenuCode code = 0;
-  for (;;) {
-    const std::uint8_t key = platform::ReadKey();
-    if (key == kEsc) break;
-    if (key == 0) {
-      const std::uint8_t scan = platform::ReadKey();
-      if (scan == kLeft) {
-        code = ui::kMenuPrevious;
-      } else if (scan == kRight) {
-        code = ui::kMenuNext;
-      } else if (const ui::MenuCode alt = ui::MenuCodeForAltKey(scan); alt > 11) {
-        code = alt;  // Alt + the hot letter of another menu
-      } else if (const int to = cursor.Target(scan)) {
-        cursor.Select(to);
-      } else {
-        ui::HandleCommonKey(scan, 33, 12);
-      }
-      if (code != 0) break;
-      continue;
-    }
-    if (key == kEnter) {
-      RunItem(x, y, cursor.item());
-      continue;
-    }
-    if (const int item = HotItem(key); item != 0) cursor.Select(item);
-  }
-  ui::HidePanel();
-  ui::PopWindow(0);
-  FilesMenuItem = cursor.item();
-  ui::SetTextAttr(ui::Attr(ui::LightGray, ui::LightGray));
-  return code;
+  ui::PullDownMenu menu;
+  menu.x = x;
+  menu.y = y;
+  menu.right = 12;
+  menu.bottom = 7;
+  menu.items = kMenu;
+  menu.count = kItems;
+  menu.width = kItemWidth;
+  menu.hotKeys = kHotKeys;
+  menu.ownCode = 11;  // Alt-A, this menu's own title
+  menu.panelX = 34;
+  menu.panelY = 14;
+  menu.toggleX = menu.helpX = 33;
+  menu.toggleY = menu.helpY = 12;
+  menu.closingAttr = ui::Attr(ui::LightGray, ui::LightGray);
+  menu.enter = [x, y](int item) {
+    RunItem(x, y, item);
+    return true;
+  };
+  return ui::RunPullDownMenu(menu, FilesMenuItem);
 }
 
 }  // namespace systems
