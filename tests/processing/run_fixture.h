@@ -119,23 +119,10 @@ class ScreenRunFixture : public RunFixture {
 
   static constexpr std::int64_t kAmpleSpace = 1'000'000'000;
 
-  static void Keys(std::string_view script) {
-    std::string error;
-    ASSERT_TRUE(platform::StartHeadless(script, "2026-01-15 10:00:00", error)) << error;
-  }
-  // Cells x..x+len-1 of row y as UTF-8.
-  static std::string Text(int x, int y, int len) {
-    std::string cp;
-    for (int i = 0; i < len; ++i) cp += static_cast<char>(platform::CellAt(x + i, y).ch);
-    return platform::Cp737ToUtf8(cp);
-  }
-  // Row y from column 1, without the blanks at its end.
-  static std::string Row(int y) {
-    std::string text = Text(1, y, 80);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-  }
-  static int AttrAt(int x, int y) { return platform::CellAt(x, y).attr; }
+  static void Keys(std::string_view script) { testing_support::UseKeys(script); }
+  static std::string Text(int x, int y, int len) { return testing_support::ScreenText(x, y, len); }
+  static std::string Row(int y) { return testing_support::ScreenRow(y); }
+  static int AttrAt(int x, int y) { return testing_support::ScreenAttr(x, y); }
 };
 
 }  // namespace processing

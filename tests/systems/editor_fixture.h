@@ -47,10 +47,7 @@ class EditorTest : public ::testing::Test {
   }
   void TearDown() override { app::ResetProgramState(); }
 
-  static void Keys(std::string_view script) {
-    std::string error;
-    ASSERT_TRUE(platform::StartHeadless(script, "2026-01-15 10:00:00", error)) << error;
-  }
+  static void Keys(std::string_view script) { testing_support::UseKeys(script); }
 
   // The three result files of the system, written so that their deletion can be seen.
   void WriteResultFiles() {
@@ -60,14 +57,8 @@ class EditorTest : public ::testing::Test {
   }
   static bool Exists(const std::string& p) { return platform::FileExists(p); }
 
-  // Cells x..x+len-1 of row y as UTF-8, every byte as the screen shows it (◄ ▲ ▼ too).
-  static std::string Text(int x, int y, int len) {
-    std::string out;
-    for (int i = 0; i < len; ++i)
-      platform::AppendUtf8(out, platform::kCp737ToUnicode[platform::CellAt(x + i, y).ch]);
-    return out;
-  }
-  static int AttrAt(int x, int y) { return platform::CellAt(x, y).attr; }
+  static std::string Text(int x, int y, int len) { return testing_support::ScreenText(x, y, len); }
+  static int AttrAt(int x, int y) { return testing_support::ScreenAttr(x, y); }
   static int Ch(int x, int y) { return platform::CellAt(x, y).ch; }
 
   testing_support::TempDir dir;

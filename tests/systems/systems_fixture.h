@@ -45,22 +45,13 @@ class SystemsTest : public ::testing::Test {
     app::ResetProgramState();
   }
 
-  // The keyboard from now on: a key script; reading past its end throws ScriptEnded.
-  static void Keys(std::string_view script) {
-    std::string error;
-    ASSERT_TRUE(platform::StartHeadless(script, "2026-01-15 10:00:00", error)) << error;
-  }
+  static void Keys(std::string_view script) { testing_support::UseKeys(script); }
   static void ClearScreen() {
     for (auto& row : platform::Screen().cells)
       for (auto& c : row) c = {' ', 7};
   }
-  // Cells x..x+len-1 of row y as UTF-8.
-  static std::string Text(int x, int y, int len) {
-    std::string cp;
-    for (int i = 0; i < len; ++i) cp += static_cast<char>(platform::CellAt(x + i, y).ch);
-    return platform::Cp737ToUtf8(cp);
-  }
-  static int AttrAt(int x, int y) { return platform::CellAt(x, y).attr; }
+  static std::string Text(int x, int y, int len) { return testing_support::ScreenText(x, y, len); }
+  static int AttrAt(int x, int y) { return testing_support::ScreenAttr(x, y); }
 
   std::string Path(const std::string& name) const { return dir_.File(name); }
   bool Exists(const std::string& name) const { return std::filesystem::exists(Path(name)); }

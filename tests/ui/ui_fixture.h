@@ -16,6 +16,7 @@
 #include "platform/keyboard.h"
 #include "platform/program_exit.h"
 #include "platform/screen.h"
+#include "test_support.h"
 #include "ui/colours.h"
 #include "ui/program_end.h"
 #include "ui/status_line.h"
@@ -41,25 +42,15 @@ class ShellTest : public ::testing::Test {
   }
   void TearDown() override { app::ResetProgramState(); }
 
-  // The keyboard from now on: a key script; reading past its end throws ScriptEnded.
-  static void Keys(std::string_view script) {
-    std::string error;
-    ASSERT_TRUE(platform::StartHeadless(script, "2026-01-15 10:00:00", error)) << error;
-  }
+  static void Keys(std::string_view script) { testing_support::UseKeys(script); }
 
   static void ClearScreen(std::uint8_t ch, std::uint8_t attr) {
     for (auto& row : platform::Screen().cells)
       for (auto& c : row) c = {ch, attr};
   }
 
-  // Cells x..x+len-1 of row y as UTF-8, each byte as the screen shows it.
-  static std::string Text(int x, int y, int len) {
-    std::string out;
-    for (int i = 0; i < len; ++i)
-      platform::AppendUtf8(out, platform::kCp737ToUnicode[platform::CellAt(x + i, y).ch]);
-    return out;
-  }
-  static int AttrAt(int x, int y) { return platform::CellAt(x, y).attr; }
+  static std::string Text(int x, int y, int len) { return testing_support::ScreenText(x, y, len); }
+  static int AttrAt(int x, int y) { return testing_support::ScreenAttr(x, y); }
 
   // A screen with a different character and attribute in every cell.
   static void PatternScreen() {
