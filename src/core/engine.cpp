@@ -14,7 +14,7 @@
 #include "core/analysis_record.h"
 #include "core/engine_chunks.h"
 #include "core/prompts.h"
-#include "platform/screen.h"
+#include "platform/memory_budget.h"
 
 namespace processing {
 
