@@ -40,6 +40,9 @@ std::uint8_t Ask(std::uint16_t code) {
   return Run.interactive ? shell::ShowMessage(code) : 0;
 }
 
+// What a write to a full disk answers (ENOSPC).
+constexpr int kDiskFullError = 101;
+
 std::int32_t MeasureFree() {
   std::int64_t free = WorkDiskFree();
   if (free < 0) return 0;
@@ -159,6 +162,8 @@ bool FlushAfterAppend() {
   if (Writer.freeEstimate > kDiskFullBytes) return true;
   while (WorkDiskClass() == DiskClass::Full) {
     if (Ask(31) != 1) {
+      // Without anybody to ask, the run ends as a write to the full disk would.
+      if (!Run.interactive) shell::LastError = kDiskFullError;
       CloseColumnsFile(false);
       return false;
     }
@@ -236,7 +241,12 @@ void CloseColumnsFile(bool keep) {
     Writer.buffer = nullptr;
     Writer.count = 0;
   }
-  if (File.IsOpen()) shell::LastError = platform::CloseFile(File);
+  // The error that ended the run stays the one reported: a close that goes well does not
+  // clear it.
+  if (File.IsOpen()) {
+    const int closed = platform::CloseFile(File);
+    if (closed != 0) shell::LastError = closed;
+  }
   if (!keep) Run.abandoned = true;
 }
 

@@ -56,6 +56,7 @@ bool AppendColumns(const Column* columns, std::size_t n, std::int32_t lastCounte
                    std::size_t& done);
 bool FlushColumns();
 // keep = false marks the run abandoned. Buffered columns are written in either case.
+// LastError keeps the error that ended the run; only a failed close replaces it.
 void CloseColumnsFile(bool keep);
 // The "Δώστε Νέα Διαδρομή" box at (x, y): answers whether a new working directory was set.
 bool AskNewPath(int x, int y);
