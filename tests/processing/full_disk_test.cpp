@@ -145,5 +145,40 @@ TEST(FullDisk, EndingTheProgramAtTheQuestionOnTheStandInDisk) {
   ExpectEveryEndIsClean(home.path(), {"--disk-free", "250000", "TEST"});
 }
 
+// The batch command, with nobody to ask, gives the run up and says why: the disk is full,
+// error 101 (with one thread and with several).
+void ExpectTheBatchSaysTheDiskIsFull(const std::string& home) {
+  for (const std::string threads : {"1", "4"}) {
+    SCOPED_TRACE("QUINTARA_THREADS=" + threads);
+    ThreadCount count(threads);
+    const std::string out = home + "out.txt";
+    const int status = testing_support::Shell(std::string("'") + QUINTARA_BINARY +
+                                              "' process --archive --home '" + home +
+                                              "' TEST >/dev/null 2>'" + out + "'");
+    const std::string err = ReadFileText(out);
+    fs::remove(out);
+    EXPECT_EQ(status, 1) << err;
+    EXPECT_EQ(err, "quintara process: the run was abandoned: cannot write " + home +
+                       "TEST.SG_ (error 101)\n");
+    EXPECT_FALSE(fs::exists(home + "TEST.AN_"));
+  }
+}
+
+TEST(FullDisk, TheBatchCommandReportsAFullSmallFileSystemAsError101) {
+  SmallDisk disk("384k");
+  if (!disk.mounted()) GTEST_SKIP() << disk.problem();
+  FillHome(disk.path());
+  ExpectTheBatchSaysTheDiskIsFull(disk.path());
+}
+
+TEST(FullDisk, TheBatchCommandReportsAFailedWriteAsError101) {
+  // /dev/full in the file's place: every write fails as on a full disk (ENOSPC).
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  TempDir home;
+  FillHome(home.path());
+  fs::create_symlink("/dev/full", home.File("TEST.SG_"));
+  ExpectTheBatchSaysTheDiskIsFull(home.path());
+}
+
 }  // namespace
 }  // namespace processing
