@@ -46,8 +46,8 @@ void Usage(const char* problem) {
                "quintara: %s\n"
                "usage: quintara [--home DIR] [--mono] [SYSTEM]\n"
                "       quintara --keys FILE|- [--screen FILE] [--attrs FILE]\n"
-               "                [--clock \"YYYY-MM-DD HH:MM:SS\"] [--disk-free BYTES] [--home DIR]\n"
-               "                [--mono] [SYSTEM]\n"
+               "                [--clock \"YYYY-MM-DD HH:MM:SS\"] [--disk-free BYTES]\n"
+               "                [--home DIR] [--mono] [SYSTEM]\n"
                "       quintara process [--home DIR] [--archive] SYSTEM\n",
                problem);
 }

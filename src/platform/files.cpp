@@ -4,9 +4,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <unistd.h>
-
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -194,8 +193,9 @@ int WriteBytes(FileHandle& f, const void* data, std::size_t n) {
   std::size_t done = 0;
   // On the stand-in disk only what fits is written, and the rest fails as on a full disk.
   std::size_t allowed = n;
-  if (standInRoom >= 0) allowed = static_cast<std::size_t>(std::min<std::int64_t>(
-                            StandInFree(), static_cast<std::int64_t>(n)));
+  if (standInRoom >= 0)
+    allowed = static_cast<std::size_t>(
+        std::min<std::int64_t>(StandInFree(), static_cast<std::int64_t>(n)));
   while (done < allowed) {
     ssize_t w = ::write(f.fd, p + done, allowed - done);
     if (w < 0) {
@@ -394,8 +394,7 @@ void DirectoryOf(const char* path, std::size_t len, char* dir) {
 // any file the user creates. write: how the contents reach the file (WriteBytes, with the
 // stand-in disk, or the crash path's plain writes).
 template <typename Write>
-int SaveThroughTemporary(const char* target, std::size_t len, char* temp, char* dir,
-                         Write write) {
+int SaveThroughTemporary(const char* target, std::size_t len, char* temp, char* dir, Write write) {
   for (std::size_t i = 0; i <= len; ++i) temp[i] = target[i];
   char* tail = temp + len;
   DirectoryOf(target, len, dir);
@@ -499,7 +498,8 @@ bool IsLeftoverName(std::string_view name, std::initializer_list<std::string_vie
 
 }  // namespace
 
-int RemoveLeftoverTemporaries(std::string_view dir, std::initializer_list<std::string_view> suffixes) {
+int RemoveLeftoverTemporaries(std::string_view dir,
+                              std::initializer_list<std::string_view> suffixes) {
   std::string disk = DiskPath(dir);
   if (disk.empty()) disk = ".";
   DIR* d = ::opendir(disk.c_str());

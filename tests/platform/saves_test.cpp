@@ -58,7 +58,7 @@ TEST(Saves, WhatKilledSavesOfEarlierRunsLeftIsRemovedAtStart) {
                                               "demo.em_.000000",    "DEMO.DF_.crash-save"};
   for (const std::string& name : leftovers) WriteFileText(home.File(name), "torn");
   // Names of other patterns, and what is no regular file, stay.
-  const std::vector<std::string> others = {"DEMO.DF_.abc",    "DEMO.DF_.abc-ef", "notes.txt.abcdef",
+  const std::vector<std::string> others = {"DEMO.DF_.abc", "DEMO.DF_.abc-ef", "notes.txt.abcdef",
                                            "DEMO.SG_.abcdef", "DEMO.DF_.abcdefg"};
   for (const std::string& name : others) WriteFileText(home.File(name), "the user's");
   fs::create_directory(home.File("DEMO.AN_.folder"));

@@ -26,7 +26,8 @@ using testing_support::Output;
 using testing_support::ReadFileText;
 using testing_support::TempDir;
 
-constexpr const char* kDiskFullQuestion = " Ο Δίσκος [/:] είναι γεμάτος. Να συνεχιστεί η Επεξεργασία";
+constexpr const char* kDiskFullQuestion =
+    " Ο Δίσκος [/:] είναι γεμάτος. Να συνεχιστεί η Επεξεργασία";
 
 // A small file system of its own, mounted for the test and unmounted after it; only root
 // may mount one, so for others it is not there.
@@ -107,8 +108,7 @@ struct EndCase {
 void ExpectEveryEndIsClean(const std::string& home, const std::vector<std::string>& options) {
   const EndCase cases[] = {
       {"the key script runs out", "", true, ""},
-      {"Alt-X in the help opened during the run (\";\")", ";<A-x><Enter>", false,
-       "Quintara Lotto"},
+      {"Alt-X in the help opened during the run (\";\")", ";<A-x><Enter>", false, "Quintara Lotto"},
   };
   for (const std::string threads : {"", "1", "2", "4"}) {
     ThreadCount count(threads);
@@ -152,9 +152,9 @@ void ExpectTheBatchSaysTheDiskIsFull(const std::string& home) {
     SCOPED_TRACE("QUINTARA_THREADS=" + threads);
     ThreadCount count(threads);
     const std::string out = home + "out.txt";
-    const int status = testing_support::Shell(std::string("'") + QUINTARA_BINARY +
-                                              "' process --archive --home '" + home +
-                                              "' TEST >/dev/null 2>'" + out + "'");
+    const int status =
+        testing_support::Shell(std::string("'") + QUINTARA_BINARY + "' process --archive --home '" +
+                               home + "' TEST >/dev/null 2>'" + out + "'");
     const std::string err = ReadFileText(out);
     fs::remove(out);
     EXPECT_EQ(status, 1) << err;
