@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/draw_history.h"
-#include "platform/files.h"
 #include "core/params.h"
+#include "platform/files.h"
 #include "test_support.h"
 
 namespace processing {
