@@ -14,7 +14,6 @@
 
 #include "core/draw_history.h"
 #include "core/params.h"
-#include "platform/files.h"
 #include "test_support.h"
 
 namespace processing {
@@ -24,43 +23,43 @@ namespace fs = std::filesystem;
 using testing_support::HeadlessRun;
 using testing_support::Output;
 using testing_support::ReadFileText;
-using testing_support::TempDir;
+using testing_support::TestHome;
 
 constexpr const char* kDiskFullQuestion =
     " Ο Δίσκος [/:] είναι γεμάτος. Να συνεχιστεί η Επεξεργασία";
 
-// A small file system of its own, mounted for the test and unmounted after it; only root
-// may mount one, so for others it is not there.
+// A small file system of its own in the place of a home's directory, mounted for the test
+// and unmounted after it (declare it after the home); only root may mount one, so for others
+// it is not there.
 class SmallDisk {
  public:
-  explicit SmallDisk(const std::string& size) {
+  SmallDisk(const TestHome& home, const std::string& size) : path_(home.path()) {
     if (::geteuid() != 0) return;
     const std::string options = "size=" + size + ",mode=0755";
-    if (::mount("tmpfs", dir_.path().c_str(), "tmpfs", 0, options.c_str()) == 0)
+    if (::mount("tmpfs", path_.c_str(), "tmpfs", 0, options.c_str()) == 0)
       mounted_ = true;
     else
       problem_ = std::strerror(errno);
   }
   ~SmallDisk() {
-    if (mounted_) ::umount2(dir_.path().c_str(), MNT_DETACH);
+    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
   }
   SmallDisk(const SmallDisk&) = delete;
   SmallDisk& operator=(const SmallDisk&) = delete;
   bool mounted() const { return mounted_; }
   const std::string& problem() const { return problem_; }
-  const std::string& path() const { return dir_.path(); }
 
  private:
-  TempDir dir_;
+  std::string path_;
   bool mounted_ = false;
   std::string problem_ = "a file system can only be mounted as root";
 };
 
-// The home of the system TEST in dir: two draws, the help, and the numbers 1..21 in full
+// The home of the system TEST: two draws, the help, and the numbers 1..21 in full
 // development without any condition, so that every one of its 54,264 columns (325,584
 // bytes) is kept.
-void FillHome(const std::string& dir) {
-  fs::copy_file(std::string(QUINTARA_BUILD_DIR) + "/share/quintara/Help.SD_", dir + "Help.SD_");
+void FillHome(const TestHome& home) {
+  home.CopyShippedHelp();
   std::vector<history::DrawRecord> draws(2);
   const std::uint8_t d[2][6] = {{11, 21, 31, 41, 46, 48}, {1, 2, 3, 10, 20, 30}};
   for (int i = 0; i < 2; ++i) {
@@ -69,14 +68,14 @@ void FillHome(const std::string& dir) {
     draws[i].month = 1;
     draws[i].year = 30;
   }
-  ASSERT_EQ(history::WriteHistoryFile(dir + "History.SD_", draws), 0);
+  home.WriteDraws(draws);
   SystemParams params{};
   for (int n = 1; n <= 21; ++n) {
     params.Chosen[n - 1] = 1;
     for (int m = 0; m < 10; ++m) params.MethodGroups[n - 1][m] = 1;
   }
   params.Method = 11;
-  ASSERT_EQ(platform::SaveWholeFile(dir + "TEST.DF_", &params, sizeof params), 0);
+  home.WriteParams(params);
 }
 
 // The environment variable for the runs of one test.
@@ -133,15 +132,16 @@ void ExpectEveryEndIsClean(const std::string& home, const std::vector<std::strin
 }
 
 TEST(FullDisk, EndingTheProgramAtTheQuestionOnASmallFileSystem) {
-  SmallDisk disk("384k");
+  TestHome home;
+  SmallDisk disk(home, "384k");
   if (!disk.mounted()) GTEST_SKIP() << disk.problem();
-  FillHome(disk.path());
-  ExpectEveryEndIsClean(disk.path(), {"TEST"});
+  FillHome(home);
+  ExpectEveryEndIsClean(home.path(), {"TEST"});
 }
 
 TEST(FullDisk, EndingTheProgramAtTheQuestionOnTheStandInDisk) {
-  TempDir home;
-  FillHome(home.path());
+  TestHome home;
+  FillHome(home);
   ExpectEveryEndIsClean(home.path(), {"--disk-free", "250000", "TEST"});
 }
 
@@ -165,17 +165,18 @@ void ExpectTheBatchSaysTheDiskIsFull(const std::string& home) {
 }
 
 TEST(FullDisk, TheBatchCommandReportsAFullSmallFileSystemAsError101) {
-  SmallDisk disk("384k");
+  TestHome home;
+  SmallDisk disk(home, "384k");
   if (!disk.mounted()) GTEST_SKIP() << disk.problem();
-  FillHome(disk.path());
-  ExpectTheBatchSaysTheDiskIsFull(disk.path());
+  FillHome(home);
+  ExpectTheBatchSaysTheDiskIsFull(home.path());
 }
 
 TEST(FullDisk, TheBatchCommandReportsAFailedWriteAsError101) {
   // /dev/full in the file's place: every write fails as on a full disk (ENOSPC).
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  TempDir home;
-  FillHome(home.path());
+  TestHome home;
+  FillHome(home);
   fs::create_symlink("/dev/full", home.File("TEST.SG_"));
   ExpectTheBatchSaysTheDiskIsFull(home.path());
 }

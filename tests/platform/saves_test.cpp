@@ -19,9 +19,8 @@ using testing_support::ReadFileText;
 using testing_support::RunHeadless;
 using testing_support::Shell;
 using testing_support::TempDir;
+using testing_support::TestHome;
 using testing_support::WriteFileText;
-
-const std::string kShipped = std::string(QUINTARA_BUILD_DIR) + "/share/quintara/";
 
 std::vector<std::string> Names(const std::string& dir) {
   std::vector<std::string> names;
@@ -40,8 +39,8 @@ unsigned Mode(const std::string& path) {
 TEST(Saves, ASaveKilledOnTheWayLeavesNoFileBehind) {
   // The batch command builds the missing statistics cache (8,844 bytes) and saves it; a
   // limit of 512 bytes a file kills it (SIGXFSZ) in the middle of that save.
-  TempDir home;
-  fs::copy_file(kShipped + "History.SD_", home.File("History.SD_"));
+  TestHome home;
+  home.WriteDraws({{{1, 2, 3, 4, 5, 6}, 1, 1, 30}});
   const int status = Shell("ulimit -f 1; exec '" + std::string(QUINTARA_BINARY) +
                            "' process --home '" + home.path() + "' TEST >/dev/null 2>&1");
   ASSERT_NE(status, 0);
@@ -49,8 +48,9 @@ TEST(Saves, ASaveKilledOnTheWayLeavesNoFileBehind) {
 }
 
 TEST(Saves, WhatKilledSavesOfEarlierRunsLeftIsRemovedAtStart) {
-  TempDir home, elsewhere;
-  fs::copy_file(kShipped + "History.SD_", home.File("History.SD_"));
+  TestHome home;
+  TempDir elsewhere;
+  home.CopyShippedData();
   // The temporary files of saves: the file's name and six letters or digits, or the
   // crash save's name of earlier versions.
   const std::vector<std::string> leftovers = {"DEMO.DF_.a1B2c3",    "UpDate.SD_.ZZ9yx0",
@@ -91,9 +91,9 @@ TEST(Saves, TheReadOnlyMarkIsSetOnRegularFilesOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir home, elsewhere;
+    TestHome home, elsewhere;
+    elsewhere.CopyShippedData();
     const std::string target = elsewhere.File("History.SD_");
-    fs::copy_file(kShipped + "History.SD_", target);
     fs::permissions(target, fs::perms(0644));
     if (c.historyLinked) fs::create_symlink(target, home.File("History.SD_"));
     if (c.directory != nullptr) {
