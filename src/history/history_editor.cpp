@@ -278,10 +278,17 @@ void Editor::Correct() {
   SortNumbers(copy);
   page_[cursor_] = copy;
   DrawRow(cursor_, 1);
-  bool differs = !std::equal(copy.numbers, copy.numbers + 6, LastDraw.begin());
-  if (differs && first_ + cursor_ == total_) {
-    std::copy(copy.numbers, copy.numbers + 6, LastDraw.begin());
-    systems::DropSimulation();
+  // LastDraw is the latest valid draw: the last record, or, while the last record is
+  // damaged, the latest valid one before it. A saved draw is always valid.
+  const bool differs = !std::equal(copy.numbers, copy.numbers + 6, LastDraw.begin());
+  const bool last = first_ + cursor_ == total_;
+  if (last || (History.DamagedLastDraw != 0 && index >= History.LastDrawRecord)) {
+    History.LastDrawRecord = index;
+    if (last) History.DamagedLastDraw = 0;
+    if (differs) {
+      std::copy(copy.numbers, copy.numbers + 6, LastDraw.begin());
+      systems::DropSimulation();
+    }
   }
 }
 
@@ -317,6 +324,8 @@ void Editor::Append() {
     DrawRows(1, 1);
   }
   std::copy(d.numbers, d.numbers + 6, LastDraw.begin());
+  History.LastDrawRecord = total_ - 1;
+  History.DamagedLastDraw = 0;
   ++DrawCount;
   systems::DropSimulation();
 }

@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "shell/colours.h"
 #include "shell/menu_bar.h"
+#include "shell/messages.h"
 #include "shell/text_writer.h"
 #include "shell/window_stack.h"
 #include "systems/system_files.h"
@@ -63,6 +64,11 @@ void StartupChecks() {
 
   ShadeScreen();
   AboutBox();
+}
+
+void TellDamagedLastDraw() {
+  if (History.DamagedLastDraw != 0)
+    shell::ShowMessage(104, std::to_string(History.DamagedLastDraw));
 }
 
 }  // namespace history

@@ -10,6 +10,9 @@ namespace shell {
 extern std::int32_t LastError;
 
 std::uint8_t ShowMessage(std::uint16_t code);  // 1 when a question was answered with Enter
+// The messages that name a thing the caller knows (a file name, a draw number): the
+// detail is written where the message holds it.
+std::uint8_t ShowMessage(std::uint16_t code, std::string_view detail);
 std::uint8_t IoErrorDialog();                  // 0 retry, 1 give up
 std::uint8_t GraphErrorDialog();               // always 1
 // The text of a catalogue message (code page 737) as ShowMessage writes it, for the

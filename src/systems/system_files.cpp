@@ -94,6 +94,23 @@ const std::string& PathOfKind(int kind) {
   }
 }
 
+// Renames the ".DF_" that failed to load to the first free one of NAME.DF_.damaged,
+// NAME.DF_.damaged2 .. NAME.DF_.damaged9 and says so; giving up (or nine names taken)
+// leaves it where it is.
+void KeepDamagedParams() {
+  constexpr int kNameTaken = 80;
+  const std::string& path = Files.Params;
+  for (int copy = 1; copy <= 9; ++copy) {
+    const std::string aside =
+        path + ".damaged" + (copy == 1 ? std::string() : std::to_string(copy));
+    const int rc =
+        shell::Retry([&] { return platform::RenameNoReplace(path, aside); }, kNameTaken);
+    if (rc == kNameTaken) continue;
+    if (rc == 0) shell::ShowMessage(203, aside.substr(aside.find_last_of('/') + 1));
+    return;
+  }
+}
+
 void ShowDiskSpaceWarning() {
   if (shell::DiskSpaceClass() == 0) shell::ShowMessage(34);
 }
@@ -175,6 +192,13 @@ int LoadSystem() {
   }
   CheckSimulation();
   return 0;
+}
+
+void LoadSystemOrDefaults() {
+  const int rc = LoadSystem();
+  if (rc == 0) return;
+  if (rc != kFileNotFound && platform::FileExists(Files.Params)) KeepDamagedParams();
+  processing::ResetParams(processing::ResetPart::All, 0);
 }
 
 void EmergencySaveParams() {
@@ -396,7 +420,7 @@ void DeleteBox(int x, int y) {
       if (erased) {
         shell::SystemName = "NONAME";
         FormFileNames(shell::SystemName);
-        if (LoadSystem() != 0) processing::ResetParams(processing::ResetPart::All, 0);
+        LoadSystemOrDefaults();
         shell::DrawStatusLine();
       }
     }
