@@ -5,9 +5,9 @@
 //
 // Two figures for each method: the counting loop alone (SimulateColumn, the step the window
 // runs), and the simulator window itself at speed step 21, driven by a front end that types
-// the target and End and presents the screen at most every 33 ms, as the terminal does. The pauses of the first
-// column (before End is read) run on the virtual clock, so the time is the program's work.
-// DIR (default: a directory under /tmp) receives BENCH.EM_.
+// the target and End and presents the screen at most every 33 ms, as the terminal does. The pauses
+// of the first column (before End is read) run on the virtual clock, so the time is the program's
+// work. DIR (default: a directory under /tmp) receives BENCH.EM_.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

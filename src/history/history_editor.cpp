@@ -114,9 +114,9 @@ struct OpenHistory {
   }
 };
 
-// Alt-X from inside the editor: a history that the editor has changed must not be left
-// with statistics of the old one (an existing cache is trusted at the next start), so they
-// are brought up to date before the program ends.
+// Alt-X from inside the editor: the statistics of a history that the editor has changed are
+// brought up to date before the program ends, so that the next start finds a cache that
+// belongs to the history and need not count it again.
 void AskExit(OpenHistory& history) {
   if (shell::ShowMessage(0) != 1) return;
   history.Close();

@@ -160,9 +160,7 @@ bool StatsAgreeWithDraws(const StatsCache& s, const DrawRecord* draws, std::size
     sumLatest[sum - 1] = valid;
   }
   auto same = [valid](std::uint16_t appearances, std::uint16_t delay, std::uint32_t n,
-                      std::uint32_t latest) {
-    return appearances == n && delay == valid - latest;
-  };
+                      std::uint32_t latest) { return appearances == n && delay == valid - latest; };
   for (int n = 0; n < 49; ++n)
     if (!same(s.NumberStats[n][0], s.NumberStats[n][1], numberCount[n], numberLatest[n]))
       return false;

@@ -10,14 +10,14 @@ namespace shell {
 extern std::int32_t LastError;
 
 std::uint8_t ShowMessage(std::uint16_t code);  // 1 when a question was answered with Enter
-// The messages that name a thing the caller knows (a file name, a draw number): the
-// detail is written where the message holds it.
-std::uint8_t ShowMessage(std::uint16_t code, std::string_view detail);
 std::uint8_t IoErrorDialog();                  // 0 retry, 1 give up
 std::uint8_t GraphErrorDialog();               // always 1
+// The messages that name a thing the caller knows (104 a draw number, 203 a file name):
+// the detail is written where the message holds it.
+std::uint8_t ShowMessage(std::uint16_t code, std::string_view detail);
 // The text of a catalogue message (code page 737) as ShowMessage writes it, for the
 // commands that report without a screen; empty for the messages composed when shown
-// (30, 31, 34, 200, 201, 1001, 2000, 2001) and for codes outside the catalogue.
+// (30, 31, 34, 104, 200, 201, 203, 1001, 2000, 2001) and for codes outside the catalogue.
 std::string_view MessageText(std::uint16_t code);
 
 // The retry idiom: runs op() until it answers 0, one of the codes the caller handles itself

@@ -103,8 +103,7 @@ void KeepDamagedParams() {
   for (int copy = 1; copy <= 9; ++copy) {
     const std::string aside =
         path + ".damaged" + (copy == 1 ? std::string() : std::to_string(copy));
-    const int rc =
-        shell::Retry([&] { return platform::RenameNoReplace(path, aside); }, kNameTaken);
+    const int rc = shell::Retry([&] { return platform::RenameNoReplace(path, aside); }, kNameTaken);
     if (rc == kNameTaken) continue;
     if (rc == 0) shell::ShowMessage(203, aside.substr(aside.find_last_of('/') + 1));
     return;

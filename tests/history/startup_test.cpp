@@ -68,7 +68,8 @@ TEST(StartupChecks, OneDrawIsEnoughAndAMissingCacheIsBuiltOnce) {
   EXPECT_FALSE(std::filesystem::exists(home.File("PRNS.SD_")));
 
   // The next start uses the file it finds: it is not written again.
-  struct stat before {}, after {};
+  struct stat before {
+  }, after{};
   ASSERT_EQ(::stat(home.File("UpDate.SD_").c_str(), &before), 0);
   RunHeadless(home.path(), "");
   ASSERT_EQ(::stat(home.File("UpDate.SD_").c_str(), &after), 0);
@@ -168,7 +169,8 @@ TEST_F(StartupInProcess, ReadsTheLatestDrawAndFormsTheGlobalNames) {
 
 TEST_F(StartupInProcess, ADamagedLastDrawGivesWayToTheLatestValidOne) {
   const std::vector<DrawRecord> draws = {Draw({3, 8, 15, 22, 40, 41}), Draw({1, 2, 3, 4, 5, 49}, 2),
-                                         Draw({0, 2, 3, 4, 5, 49}, 3), Draw({1, 2, 3, 4, 5, 49}, 0)};
+                                         Draw({0, 2, 3, 4, 5, 49}, 3),
+                                         Draw({1, 2, 3, 4, 5, 49}, 0)};
   ASSERT_EQ(history::WriteHistoryFile(history::HistoryFilePath(), draws), 0);
   history::ReadLatestDraw();
   EXPECT_EQ(history::DrawCount, 4);

@@ -209,9 +209,11 @@ class OnAPty {
     }
     return false;
   }
-  // The exit status, or -1 when the program has not ended within the time.
+  // The exit status, or -1 when the program has not ended within the time. (Timed by the
+  // clock: once the program has closed the terminal, a read returns at once.)
   int Wait(int seconds) {
-    for (int i = 0; i < seconds * 100; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = -1;
@@ -453,7 +455,6 @@ TEST_F(InTmux, SmallTerminalAsksToBeEnlarged) {
   ASSERT_TRUE(WaitFor("QUINTARA-EXIT=0", 20)) << Pane();
 }
 
-
 // A termination signal saves unsaved parameters without asking: when they are the defaults
 // that stood in for a system file that failed to load, the damaged file has been set aside
 // first and is not the one written.
@@ -472,8 +473,9 @@ TEST(OnAPtyTest, ASignalSavesTheDefaultsBesideADamagedSystemFile) {
     ASSERT_TRUE(pty.WaitFor("ΑΠΟΡΡΙΨΗ", 0, 20));
     pty.Write("\x1b");  // gives up on the read error
     ASSERT_TRUE(pty.WaitFor("Φυλάχτηκαν", 0, 20));
+    const std::size_t before = pty.Size();
     pty.Write("\x1b");
-    pty.Read(300);  // the message closed
+    ASSERT_TRUE(pty.WaitFor(" DEMO ", before, 20));  // the message closed, the status line drawn
     ASSERT_EQ(kill(pty.Pid(), signal), 0);
     EXPECT_EQ(pty.Wait(20), 0);
     EXPECT_EQ(ReadFileText(home.File("DEMO.DF_.damaged")), damaged);
@@ -508,14 +510,26 @@ TEST(Headless, SavedFilesGetThePermissionsOfTheUmask) {
     fs::perms mode;
   } cases[] = {
       {"the statistics, built at the start", "x", "demo", {"UpDate.SD_"}, fs::perms(0644)},
-      {"new parameters, saved at the end", "x<A-x><Enter>", "fresh", {"FRESH.DF_"},
+      {"new parameters, saved at the end",
+       "x<A-x><Enter>",
+       "fresh",
+       {"FRESH.DF_"},
        fs::perms(0644)},
-      {"a processing run with archiving", "xe<Enter>a<Enter>", "demo", {"DEMO.AN_", "DEMO.SG_"},
+      {"a processing run with archiving",
+       "xe<Enter>a<Enter>",
+       "demo",
+       {"DEMO.AN_", "DEMO.SG_"},
        fs::perms(0644)},
-      {"a simulation", "xd<Enter><End><Enter>10<Enter><End>", "demo", {"DEMO.EM_"},
+      {"a simulation",
+       "xd<Enter><End><Enter>10<Enter><End>",
+       "demo",
+       {"DEMO.EM_"},
        fs::perms(0644)},
-      {"the history, after an appended draw", "xd<Enter>n<Enter>" + newDraw + "<F2><Enter><Esc>",
-       "demo", {"History.SD_"}, fs::perms(0444)},
+      {"the history, after an appended draw",
+       "xd<Enter>n<Enter>" + newDraw + "<F2><Enter><Esc>",
+       "demo",
+       {"History.SD_"},
+       fs::perms(0444)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -65,8 +65,7 @@ TEST(FullDisk, ARunContinuedOnADiskWithRoomGoesOnToItsEnd) {
   // Processing, with archiving; the question of the full disk.
   const std::string run = "xe<Enter>a<Enter>";
   auto asked = RunHeadless(home.path(), run, {"demo"});
-  EXPECT_EQ(asked.Text(1, 24, 58),
-            " Ο Δίσκος [/:] είναι γεμάτος. Να συνεχιστεί η Επεξεργασία;");
+  EXPECT_EQ(asked.Text(1, 24, 58), " Ο Δίσκος [/:] είναι γεμάτος. Να συνεχιστεί η Επεξεργασία;");
 
   // Yes, and a new path. (The stopped run left its columns behind: the start needs room.)
   // The answer is typed once the question is up: keys typed ahead are the run's own.

@@ -429,7 +429,6 @@ TEST_F(SystemFilesTest, NameBoxesShowTheirValueAndAskWithABlinkingMark) {
   EXPECT_TRUE(std::filesystem::exists(Path("Lotto/BETA.DF_")));
 }
 
-
 // A system file that fails to load is not written over by the defaults that take its place:
 // the real program sets it aside under a name of its own first and says where.
 TEST(DamagedParamsFile, IsSetAsideBeforeTheDefaultsAreSavedOverIt) {
@@ -450,7 +449,8 @@ TEST(DamagedParamsFile, IsSetAsideBeforeTheDefaultsAreSavedOverIt) {
     testing_support::WriteFileText(home.File("DEMO.DF_"), damaged);
     if (c.takenBefore) testing_support::WriteFileText(home.File("DEMO.DF_.damaged"), older);
     // The read error is given up on (Esc), then the message is shown.
-    testing_support::HeadlessRun told = testing_support::RunHeadless(home.path(), "x<Esc>", {"demo"});
+    testing_support::HeadlessRun told =
+        testing_support::RunHeadless(home.path(), "x<Esc>", {"demo"});
     const std::string message =
         std::string(" Χαλασμένες παράμετροι. Φυλάχτηκαν στο [ ") + c.aside + " ]";
     EXPECT_EQ(told.Text(1, 24, 80).rfind(message, 0), 0u) << told.Text(1, 24, 80);
