@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "history/simulation_record.h"
-#include "processing/conditions.h"
+#include "core/conditions.h"
+#include "core/simulation_record.h"
 
 namespace history {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "processing/params.h"
+#include "core/params.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

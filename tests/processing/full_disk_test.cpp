@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "processing/params.h"
+#include "core/params.h"
 #include "test_support.h"
 
 namespace {
