@@ -3,11 +3,11 @@
 //
 //   simulator_bench [DIR]
 //
-// Two figures for each method: the counting loop alone (SimulateColumns), and the simulator
-// window itself at speed step 21, driven by a front end that types the target and End and
-// presents the screen at most every 33 ms, as the terminal does. The pauses of the first
-// column (before End is read) run on the virtual clock, so the time is the program's work.
-// DIR (default: a directory under /tmp) receives BENCH.EM_.
+// Two figures for each method: the counting loop alone (SimulateColumn, the step the window
+// runs), and the simulator window itself at speed step 21, driven by a front end that types
+// the target and End and presents the screen at most every 33 ms, as the terminal does. The pauses
+// of the first column (before End is read) run on the virtual clock, so the time is the program's
+// work. DIR (default: a directory under /tmp) receives BENCH.EM_.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,16 +18,16 @@
 #include <string>
 #include <vector>
 
-#include "history/draw_history.h"
-#include "history/simulation_record.h"
+#include "core/draw_history.h"
+#include "core/methods.h"
+#include "core/params.h"
+#include "core/simulation_record.h"
+#include "core/stats_cache.h"
+#include "core/system_files.h"
 #include "history/simulator.h"
-#include "history/stats_cache.h"
 #include "platform/front_end.h"
 #include "platform/random.h"
-#include "processing/methods.h"
-#include "processing/params.h"
-#include "shell/menu_bar.h"
-#include "systems/system_files.h"
+#include "ui/menu.h"
 
 namespace {
 
@@ -102,7 +102,15 @@ void Measure(const char* label, BenchFrontEnd& front) {
   history::ResetSimulationFor();
   platform::SeedRandom(1);
   Clock::time_point t0 = Clock::now();
-  const std::uint32_t drawn = history::SimulateColumns(65535);
+  // The simulator's own step, without the window around it.
+  processing::ValueTables tables;
+  processing::PrepareValueTables(
+      tables, history::SimulationContext(history::LastDraw.data(), history::Stats));
+  const history::ColumnDraw draw(processing::Params.Method);
+  std::uint32_t drawn = 0;
+  std::uint8_t column[6];
+  while (history::Simulation.Total < 65535 && history::SimulateColumn(draw, tables, column))
+    ++drawn;
   double counting = std::chrono::duration<double>(Clock::now() - t0).count();
 
   systems::HasSimulation = false;
@@ -131,7 +139,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(dir);
   if (dir.back() != '/') dir += '/';
   systems::WorkDir = dir;
-  shell::SystemName = "BENCH";
+  systems::SystemName = "BENCH";
   systems::FormFileNames();
 
   auto owned = std::make_unique<BenchFrontEnd>();

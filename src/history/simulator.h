@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-#include "history/simulation_record.h"
+#include "core/conditions.h"
+#include "core/simulation_record.h"
 
 namespace history {
 
@@ -40,10 +41,12 @@ void ResetSimulationFor();
 // A simulation is stale when its draw count or its last draw differs from the history's.
 bool SimulationIsStale(const SimulationRecord& r);
 
-// Draws and counts columns without the screen until the record's total reaches target
-// (1..65535): the counting loop of the simulator at speed 21 (benchmarks, tests).
-// Answers the number of columns drawn.
-std::uint32_t SimulateColumns(std::uint32_t target);
+// One step of the simulator: draws a random column with draw (made for the current method) into
+// column (in drawing order, as the window shows it), adds 1 to the record's total and counts the
+// column's values from tables (processing::PrepareValueTables of the simulation's context).
+// Answers false, changing nothing, when the method cannot complete a column.
+bool SimulateColumn(const ColumnDraw& draw, const processing::ValueTables& tables,
+                    std::uint8_t column[6]);
 
 // Working state of the last run (tests): columns drawn in it, the speed step, the sound.
 struct SimulatorRun {

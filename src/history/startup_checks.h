@@ -1,11 +1,14 @@
 // What runs once before the menu bar is drawn: disk space, home directory, the latest draw,
 // the statistics, the printer settings, the shaded screen and the about box. Any failure
-// ends the application through shell::ExitProgram with its message.
+// ends the application through ui::ExitProgram with its message.
 #pragma once
 
 namespace history {
 
 void StartupChecks();
+// After the menu bar is drawn: message 104 naming the damaged last record of the history,
+// when the start had to take an earlier draw as the latest (ReadLatestDraw).
+void TellDamagedLastDraw();
 
 // The printer settings step. The printing subsystem installs its loader here; until it
 // does, start-up leaves the printer settings as they are.
