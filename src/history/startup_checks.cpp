@@ -7,6 +7,7 @@
 #include "history/stats_cache.h"
 #include "platform/cp737.h"
 #include "platform/files.h"
+#include "printing/printer_setup.h"
 #include "shell/colours.h"
 #include "shell/menu_bar.h"
 #include "shell/text_writer.h"
@@ -17,18 +18,12 @@ namespace history {
 
 namespace {
 
-PrinterSetupLoader printerSetupLoader = nullptr;
-
 void CheckDiskSpace() {
   if (shell::DiskSpaceClass() == 255)
     shell::ExitProgram(std::string("Δεν υπάρχει αρκετός χώρος στο δίσκο."_cp));
 }
 
 }  // namespace
-
-void SetPrinterSetupLoader(PrinterSetupLoader loader) {
-  printerSetupLoader = loader;
-}
 
 void ShadeScreen() {
   const std::string row(80, static_cast<char>(177));
@@ -59,7 +54,7 @@ void StartupChecks() {
   // A rebuild of the statistics may have used the last free space.
   CheckDiskSpace();
 
-  if (printerSetupLoader != nullptr) printerSetupLoader();
+  printing::LoadPrinterSetup();
 
   ShadeScreen();
   AboutBox();

@@ -217,9 +217,10 @@ int PrinterWrite(int printer, const void* data, std::size_t n) {
   }
 }
 
-int PrinterEndJob(int printer) {
+int PrinterEndJob(int printer, bool cancel) {
   if (printer < 1 || printer > 3) return 0;
   PrinterState& p = State(printer - 1);
+  if (cancel) p.job.clear();
   return p.kind == PrinterDestination::Kind::Cups ? SubmitJob(p) : 0;
 }
 

@@ -15,8 +15,9 @@ bool PrinterReady(int printer);
 // the DOS error number of the failure (160, write fault, for a printer that takes nothing).
 int PrinterWrite(int printer, const void* data, std::size_t n);
 // Ends the printout under way: a CUPS queue receives what was written since the last end
-// as one job. Files and devices have every byte at once; for them it does nothing.
-int PrinterEndJob(int printer);
+// as one job (cancel: the job is dropped). Files and devices have every byte at once; for
+// them it does nothing.
+int PrinterEndJob(int printer, bool cancel = false);
 // Ends the printouts of every printer (the program's end) and forgets open devices and
 // cached states (tests).
 void EndPrinterJobs();

@@ -1,12 +1,284 @@
 #include "printing/print_menu.h"
 
+#include <cstdint>
+#include <cstring>
+
+#include "history/draw_history.h"
+#include "platform/clock.h"
+#include "platform/cp737.h"
+#include "platform/files.h"
+#include "platform/key_codes.h"
+#include "platform/keyboard.h"
+#include "printing/coupon_dialog.h"
+#include "printing/list_printouts.h"
+#include "printing/printer_ports.h"
+#include "printing/printer_settings_screen.h"
+#include "processing/columns_file.h"
+#include "processing/params.h"
+#include "shell/colours.h"
+#include "shell/input_field.h"
+#include "shell/messages.h"
+#include "shell/status_line.h"
+#include "shell/text_writer.h"
+#include "shell/window_stack.h"
+
 namespace printing {
 
-// Not built yet: closes at once.
+namespace {
+
+using namespace platform::keys;
+
+constexpr int kLines = 8;
+constexpr int kHeadingLine = 4;
+constexpr int kWidth = 17;
+constexpr std::uint8_t kDraft = '0';
+// The panel's place while the menu is open, and where F6 shows it.
+constexpr int kPanelX = 34, kPanelY = 14;
+constexpr int kToggleX = 2, kToggleY = 3;
+
+// Line 4 is the heading of the coupon lines: no hot letter, never highlighted.
+const shell::MenuItem kMenuItems[kLines] = {
+    {"  Παραμέτρων     "_cp, 4}, {"  Προτεινωμένων  "_cp, 2}, {"  Νικήτριες      "_cp, 2},
+    {" Δελτια Λοττο ▼  "_cp, -1}, {"  Ολες οι στήλες "_cp, 2}, {"  Συγκεκριμένο   "_cp, 2},
+    {"  Απo... Εως...  "_cp, 2}, {"  Ευθυγράμμιση   "_cp, 2},
+};
+
+constexpr std::uint8_t B(std::string_view cp737) {
+  return std::uint8_t(cp737[0]);
+}
+const std::uint8_t kHotKeys[kLines][4] = {
+    {'R', 'r', B("Ρ"_cp), B("ρ"_cp)}, {'P', 'p', B("Π"_cp), B("π"_cp)},
+    {'N', 'n', B("Ν"_cp), B("ν"_cp)}, {0, 0, 0, 0},
+    {'O', 'o', B("Ο"_cp), B("ο"_cp)}, {'S', 's', B("Σ"_cp), B("σ"_cp)},
+    {'A', 'a', B("Α"_cp), B("α"_cp)}, {'E', 'e', B("Ε"_cp), B("ε"_cp)},
+};
+
+int remembered = 1;
+bool hookRegistered = false;
+
+// A waiting Esc, confirmed with message 55, stops a printout; other keys are dropped.
+class EscapeStop : public PrintoutStop {
+ public:
+  bool StopAsked() override {
+    if (!platform::KeyWaiting()) return false;
+    const std::uint8_t key = platform::ReadKey();
+    if (key == 0) {
+      platform::ReadKey();
+      return false;
+    }
+    return key == kEsc && shell::ShowMessage(55) == 1;
+  }
+};
+
+ListHeading Heading() {
+  return {shell::CreditLine, shell::SystemName, platform::Now()};
+}
+
+// The printer of a list printout: the first ready one, or, after message 50 waited for one,
+// the first ready then; 0 when the user gave up.
+int ChooseListPrinter() {
+  int p = NextReadyPrinter(0);
+  if (p == 0 && shell::ShowMessage(50) == 1) p = NextReadyPrinter(0);
+  return p;
+}
+
+// The end every file printout shares: the pointer off, ESC ! 0, the printout handed over.
+void EndListPrintout(int p, int px, int py) {
+  shell::PointerMark(px, py, false);
+  PrinterSend(p, std::string_view("\x1b!\0", 3));
+  EndPrintout(p);
+}
+
+// The history is writable only while this printout has it open; made read-only again on
+// every way out, the fatal ones included.
+struct HistoryOpen {
+  std::string path = history::HistoryFilePath();
+  platform::FileHandle f;
+  HistoryOpen() {
+    platform::SetReadOnly(path, false);
+    if (shell::Retry([this] { return platform::OpenFile(f, path, platform::OpenMode::Read); }) !=
+        0) {
+      platform::SetReadOnly(path, true);
+      history::HistoryFailure(history::HistoryStep::Open, shell::LastError);
+    }
+  }
+  ~HistoryOpen() {
+    if (f.IsOpen()) platform::CloseFile(f);
+    platform::SetReadOnly(path, true);
+  }
+  void Close() {
+    if (shell::Retry([this] { return platform::CloseFile(f); }) != 0)
+      history::HistoryFailure(history::HistoryStep::Close, shell::LastError);
+  }
+};
+
+class HistoryDraws : public DrawSource {
+ public:
+  explicit HistoryDraws(platform::FileHandle& f) : f_(f) {}
+  std::uint32_t Count() override {
+    std::uint32_t n = 0;
+    if (const int e = history::RecordCount(f_, n); e != 0)
+      history::HistoryFailure(history::HistoryStep::Read, e);
+    return n;
+  }
+  void Read(std::uint32_t i, std::uint8_t record[9]) override {
+    history::DrawRecord d{};
+    if (const int e = history::ReadDrawAt(f_, i, d); e != 0)
+      history::HistoryFailure(history::HistoryStep::Read, e);
+    std::memcpy(record, &d, sizeof d);
+  }
+
+ private:
+  platform::FileHandle& f_;
+};
+
+class Menu {
+ public:
+  Menu(int x, int y) : x_(x), y_(y), cursor_(x, y, kMenuItems, kLines, kWidth) {}
+
+  shell::MenuCode Run() {
+    if (shell::DrawMenuBox(x_, y_, x_ + 18, y_ + 9, kMenuItems, kLines) != 1) return 0;
+    shell::PaintRow(x_ + 2, y_ + kHeadingLine, x_ + 15,
+                    shell::Attr(shell::LightGray, shell::LightBlue));
+    if (shell::PanelVisible) shell::ShowPanel(kPanelX, kPanelY);
+    cursor_.Show(remembered == kHeadingLine ? 1 : remembered);
+    const shell::MenuCode code = Loop();
+    if (shell::PanelShown()) shell::HidePanel();
+    shell::PopWindow(0);
+    remembered = cursor_.item();
+    shell::SetTextAttr(shell::Attr(shell::LightGray, shell::Black));
+    return code;
+  }
+
+ private:
+  int Row(int line) const { return y_ + line; }
+
+  void Enter() {
+    const int line = cursor_.item();
+    const int px = x_ + 1, py = Row(line);
+    switch (line) {
+      case 1:
+        PrintParameters(px, py);
+        break;
+      case 2:
+        PrintProposedColumns(px, py);
+        break;
+      case 3:
+        PrintWinningColumns(px, py);
+        break;
+      case 5:
+      case 6:
+      case 7:
+      case 8: {
+        const bool panel = shell::PanelShown();
+        if (panel) shell::HidePanel();
+        if (line == 8)
+          PrinterSettingsScreen(x_ - 27, py + 1);
+        else
+          PrintCoupons(x_ - 11, py + 1, line - 5);
+        if (shell::PanelVisible && !shell::PanelShown()) shell::ShowPanel(kPanelX, kPanelY);
+        break;
+      }
+    }
+    shell::SetTextAttr(shell::Attr(shell::LightGray, shell::Black));
+  }
+
+  // Up, Down, Home and End as in every menu, passing over the heading.
+  int Target(std::uint8_t scan) const {
+    const int to = cursor_.Target(scan);
+    if (to != kHeadingLine) return to;
+    return scan == kUp ? kHeadingLine - 1 : kHeadingLine + 1;
+  }
+
+  shell::MenuCode Loop() {
+    for (;;) {
+      const std::uint8_t key = platform::ReadKey();
+      if (key == kEsc) return shell::kMenuClosed;
+      if (key == kEnter) {
+        Enter();
+        continue;
+      }
+      if (key != 0) {
+        if (const int hot = shell::MenuHotItem(kHotKeys, kLines, key)) cursor_.Select(hot);
+        continue;
+      }
+      const std::uint8_t scan = platform::ReadKey();
+      if (const int to = Target(scan)) {
+        if (to != cursor_.item()) cursor_.Select(to);
+        continue;
+      }
+      if (scan == kF6) {
+        shell::TogglePanel(kToggleX, kToggleY);
+        continue;
+      }
+      // The menu's own Alt key does nothing here.
+      if (const shell::MenuCode code = shell::MenuNavigationCode(scan); code != 0)
+        return code == 16 ? shell::kMenuClosed : code;
+      shell::HandleCommonKey(scan, kPanelX, kPanelY);
+    }
+  }
+
+  int x_, y_;
+  shell::MenuCursor cursor_;
+};
+
+}  // namespace
+
+int PrintMenuLine() {
+  return remembered;
+}
+void ResetPrintMenu() {
+  remembered = 1;
+}
+
 shell::MenuCode PrintMenu(int x, int y) {
-  (void)x;
-  (void)y;
-  return 0;
+  if (!hookRegistered) {
+    processing::AddParamsResetHook(&ResetPrintMenu);
+    hookRegistered = true;
+  }
+  return Menu(x, y).Run();
+}
+
+void PrintParameters(int px, int py) {
+  const int p = ChooseListPrinter();
+  if (p == 0) return;
+  PrinterReset(p);
+  PrinterQuality(p, kDraft);
+  shell::PointerMark(px, py, true);
+  const bool sent = PrinterSend(p, ParameterSheet(processing::Params, Heading()));
+  shell::PointerMark(px, py, false);
+  if (sent) PrinterSend(p, std::string_view("\x1b!\0", 3));
+  EndPrintout(p);
+}
+
+void PrintProposedColumns(int px, int py) {
+  const int p = ChooseListPrinter();
+  if (p == 0) return;
+  platform::FileHandle f;
+  if (!processing::OpenColumnsForReading(f)) return;
+  std::uint64_t size = 0;
+  const std::int64_t total = platform::FileSize(f, size) == 0 ? std::int64_t(size / 6) : 0;
+  PrinterQuality(p, kDraft);
+  shell::PointerMark(px, py, true);
+  PrinterReset(p);
+  EscapeStop stop;
+  PrintProposedColumnsBody(p, f, total, Heading(), stop);
+  EndListPrintout(p, px, py);
+  shell::Retry([&f] { return platform::CloseFile(f); });
+}
+
+void PrintWinningColumns(int px, int py) {
+  const int p = ChooseListPrinter();
+  if (p == 0) return;
+  HistoryOpen history;
+  PrinterQuality(p, kDraft);
+  shell::PointerMark(px, py, true);
+  PrinterReset(p);
+  HistoryDraws draws(history.f);
+  EscapeStop stop;
+  PrintWinningColumnsBody(p, draws, Heading(), stop);
+  EndListPrintout(p, px, py);
+  history.Close();
 }
 
 }  // namespace printing
