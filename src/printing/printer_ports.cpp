@@ -1,31 +1,81 @@
 #include "printing/printer_ports.h"
 
+#include <memory>
 #include <string>
 
+#include "platform/page_canvas.h"
 #include "platform/printer.h"
+#include "platform/settings.h"
 
 namespace printing {
 
 namespace {
 
+using Kind = platform::PrinterDestination::Kind;
+
 // What is collected before it is written.
 constexpr std::size_t kBlockBytes = 64 * 1024;
+constexpr int kWriteFault = 160;
 
 struct Port {
   std::string pending;
-  bool failed = false;  // a send of the printout under way failed
+  bool failed = false;   // a send of the printout under way failed
+  bool started = false;  // an initialising reset was sent in it
   Paper paper = Paper::A4;
+  // The rendering of a printout to a PDF.
+  std::string pdfPath;
+  std::unique_ptr<platform::PageCanvas> canvas;
+  std::unique_ptr<EscpRenderer> renderer;
 };
 Port ports[3];
+
+const platform::PrinterDestination& Destination(int p) {
+  return platform::CurrentSettings().printers[p - 1];
+}
+bool Rendered(int p) {
+  const Kind k = Destination(p).kind;
+  return k == Kind::Pdf || k == Kind::CupsPdf;
+}
+bool TakesJobs(int p) {
+  return Rendered(p) || Destination(p).kind == Kind::Cups;
+}
+
+int Render(int p, std::string_view bytes) {
+  Port& port = ports[p - 1];
+  if (!port.renderer) {
+    port.pdfPath = platform::PdfFileFor(p);
+    if (port.pdfPath.empty()) return kWriteFault;
+    port.canvas = platform::OpenPdfCanvas(port.pdfPath);
+    if (!port.canvas) return kWriteFault;
+    port.renderer = std::make_unique<EscpRenderer>(*port.canvas, Destination(p).pins, port.paper);
+  }
+  port.renderer->Feed(bytes);
+  return 0;
+}
 
 bool Flush(int p) {
   Port& port = ports[p - 1];
   if (port.failed) return false;
-  if (port.pending.empty()) return true;
-  const int result = platform::PrinterWrite(p, port.pending.data(), port.pending.size());
+  if (port.pending.empty() || (TakesJobs(p) && !port.started)) return true;
+  const int result = Rendered(p) ? Render(p, port.pending)
+                                 : platform::PrinterWrite(p, port.pending.data(),
+                                                          port.pending.size());
   port.pending.clear();
   if (result != 0) port.failed = true;
   return result == 0;
+}
+
+// Completes the PDF of the printout and hands it over; a failed printout leaves none.
+int EndRendering(int p, bool failed) {
+  Port& port = ports[p - 1];
+  if (!port.renderer) return failed ? kWriteFault : 0;
+  port.renderer->Finish();
+  int result = port.canvas->Finish();
+  port.renderer.reset();
+  port.canvas.reset();
+  if (!failed && result == 0) result = platform::DeliverPdf(p, port.pdfPath);
+  if (failed || result != 0) platform::DiscardPdf(port.pdfPath);
+  return failed ? kWriteFault : result;
 }
 
 }  // namespace
@@ -43,6 +93,7 @@ bool PrinterSendLine(int p, std::string_view text) {
 }
 
 bool PrinterReset(int p) {
+  if (p >= 1 && p <= 3) ports[p - 1].started = true;
   return PrinterSend(p, "\x1b@");
 }
 bool PrinterLineFeed(int p) {
@@ -76,14 +127,22 @@ void SetPrintoutPaper(int p, Paper paper) {
 bool EndPrintout(int p) {
   if (p < 1 || p > 3) return true;
   Port& port = ports[p - 1];
+  // Nothing but settings before any reset: kept for the queue's or PDF's next printout.
+  if (TakesJobs(p) && !port.started && !port.failed) return true;
   bool ok = Flush(p);
-  ok = platform::PrinterEndJob(p, !ok) == 0 && ok;
+  if (Rendered(p))
+    ok = EndRendering(p, !ok) == 0 && ok;
+  else
+    ok = platform::PrinterEndJob(p, !ok) == 0 && ok;
   port = Port{};
   return ok;
 }
 
 void EndAllPrintouts() {
-  for (int p = 1; p <= 3; ++p) EndPrintout(p);
+  for (int p = 1; p <= 3; ++p) {
+    EndPrintout(p);
+    ports[p - 1] = Port{};
+  }
 }
 
 }  // namespace printing

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "printing/escp_pdf.h"
+
 namespace printing {
 
 // The bytes as they are, nothing added. A printer outside 1..3 takes nothing and answers true.
@@ -28,11 +30,12 @@ int NextReadyPrinter(int start);
 
 // The paper a PDF rendering of the printout under way is laid on: A4 for the lists, the
 // coupon's page for coupons. Asked before the printout's first send; back to A4 at its end.
-enum class Paper { A4, Coupon };
 void SetPrintoutPaper(int p, Paper paper);
 // Ends the printout under way on p. Answers false when its last bytes or the job failed;
 // after a failed send it drops what is left of the printout (a queue's job is cancelled, a
-// PDF is not written).
+// PDF is not kept). For a queue or a PDF, a printout is what follows an initialising reset:
+// bytes sent before any reset (the near letter quality that coupon printing sends to every
+// printer first) are kept for the next printout rather than sent as a job of their own.
 bool EndPrintout(int p);
 // Ends every printout (the program's end; tests).
 void EndAllPrintouts();
