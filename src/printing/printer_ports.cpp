@@ -84,6 +84,7 @@ bool PrinterSend(int p, std::string_view bytes) {
   if (p < 1 || p > 3) return true;
   Port& port = ports[p - 1];
   if (port.failed) return false;
+  if (!port.started && bytes.find("\x1b@") != std::string_view::npos) port.started = true;
   port.pending.append(bytes);
   return port.pending.size() < kBlockBytes || Flush(p);
 }
@@ -93,7 +94,6 @@ bool PrinterSendLine(int p, std::string_view text) {
 }
 
 bool PrinterReset(int p) {
-  if (p >= 1 && p <= 3) ports[p - 1].started = true;
   return PrinterSend(p, "\x1b@");
 }
 bool PrinterLineFeed(int p) {
