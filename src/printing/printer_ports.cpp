@@ -40,15 +40,23 @@ bool TakesJobs(int p) {
   return Rendered(p) || Destination(p).kind == Kind::Cups;
 }
 
+// The PDF of a printout is made when the printout starts.
+bool StartRendering(int p) {
+  Port& port = ports[p - 1];
+  port.pdfPath = platform::PdfFileFor(p);
+  if (port.pdfPath.empty()) return false;
+  port.canvas = platform::OpenPdfCanvas(port.pdfPath);
+  if (!port.canvas) {
+    platform::DiscardPdf(port.pdfPath);
+    return false;
+  }
+  port.renderer = std::make_unique<EscpRenderer>(*port.canvas, Destination(p).pins, port.paper);
+  return true;
+}
+
 int Render(int p, std::string_view bytes) {
   Port& port = ports[p - 1];
-  if (!port.renderer) {
-    port.pdfPath = platform::PdfFileFor(p);
-    if (port.pdfPath.empty()) return kWriteFault;
-    port.canvas = platform::OpenPdfCanvas(port.pdfPath);
-    if (!port.canvas) return kWriteFault;
-    port.renderer = std::make_unique<EscpRenderer>(*port.canvas, Destination(p).pins, port.paper);
-  }
+  if (!port.renderer) return kWriteFault;
   port.renderer->Feed(bytes);
   return 0;
 }
@@ -84,7 +92,13 @@ bool PrinterSend(int p, std::string_view bytes) {
   if (p < 1 || p > 3) return true;
   Port& port = ports[p - 1];
   if (port.failed) return false;
-  if (!port.started && bytes.find("\x1b@") != std::string_view::npos) port.started = true;
+  if (!port.started && bytes.find("\x1b@") != std::string_view::npos) {
+    port.started = true;
+    if (Rendered(p) && !StartRendering(p)) {
+      port.failed = true;
+      return false;
+    }
+  }
   port.pending.append(bytes);
   return port.pending.size() < kBlockBytes || Flush(p);
 }
