@@ -24,7 +24,9 @@ enum ModeBit : std::uint8_t {
 }  // namespace
 
 PaperSize SizeOf(Paper paper) {
-  if (paper == Paper::Coupon) return {82 / kMmPerInch, 190 / kMmPerInch};
+  // A coupon slip as wide as the printer's A4 paper path: the number of the new form's
+  // defaults stands 3.5 inches from the left edge, its ten lines end below 3 inches.
+  if (paper == Paper::Coupon) return {210 / kMmPerInch, 110 / kMmPerInch};
   return {210 / kMmPerInch, 297 / kMmPerInch};
 }
 
@@ -39,7 +41,10 @@ void EscpRenderer::Reset() {
 }
 
 double EscpRenderer::CharWidth() const {
-  if (hmi_ >= 0) return hmi_;
+  return hmi_ >= 0 ? hmi_ : GlyphWidth();
+}
+
+double EscpRenderer::GlyphWidth() const {
   double cpi = (mode_ & kElite) != 0 ? 12 : 10;
   if ((mode_ & kCondensed) != 0) cpi = (mode_ & kElite) != 0 ? 20 : 17.14;
   const double w = 1 / cpi;
@@ -139,7 +144,7 @@ void EscpRenderer::Command(const std::string& cmd) {
 }
 
 void EscpRenderer::Print(std::uint8_t ch) {
-  const double w = CharWidth();
+  const double w = CharWidth();  // the advance; the character keeps the width of its type
   if (x_ + w > paper_.widthIn + 1e-9) {  // past the right edge: the printer starts a new line
     LineFeed(lineSpacing_);
     x_ = 0;
@@ -152,7 +157,7 @@ void EscpRenderer::Print(std::uint8_t ch) {
   }
   platform::GlyphStyle style;
   style.heightPt = kGlyphHeightPt;
-  style.widthPt = w * kPointsPerInch;
+  style.widthPt = GlyphWidth() * kPointsPerInch;
   style.bold = (mode_ & (kEmphasized | kDoubleStrike)) != 0;
   style.underline = (mode_ & kUnderline) != 0;
   canvas_.Glyph(x_ * kPointsPerInch, y_ * kPointsPerInch, platform::kCp737ToUnicode[ch], style);

@@ -44,7 +44,8 @@ class EscpRenderer {
   void Print(std::uint8_t ch);
   void LineFeed(double by);
   void FormFeed();
-  double CharWidth() const;
+  double CharWidth() const;   // the advance: ESC c's when set
+  double GlyphWidth() const;  // the width of a character of the type selected
   std::size_t ParameterCount(char command) const;
 
   platform::PageCanvas& canvas_;
