@@ -255,6 +255,8 @@ bool PrintProposedColumnsBody(int p, platform::FileHandle& f, std::int64_t total
     numbers[n][2] = ' ';
   }
   std::uint8_t block[kBlockColumns][6];
+  std::string row;
+  row.reserve(3 * kBlockColumns + 1);
   std::int64_t read = 0;
   int blocks = 0;
   while (read < total) {
@@ -262,12 +264,15 @@ bool PrintProposedColumnsBody(int p, platform::FileHandle& f, std::int64_t total
     const int n = static_cast<int>(total - read < kBlockColumns ? total - read : kBlockColumns);
     if (platform::ReadBytes(f, block, std::size_t(n) * 6) != 0) return false;
     read += n;
+    // A row of the block goes out in one send; the question comes before every number.
     for (int r = 0; r < 6; ++r) {
+      row.clear();
       for (int k = 0; k < n; ++k) {
-        if (stop.StopAsked()) return false;
-        if (!PrinterSend(p, std::string_view(numbers[block[k][r]], 3))) return false;
+        if (stop.StopAsked()) return PrinterSend(p, row) && false;
+        row.append(numbers[block[k][r]], 3);
       }
-      if (!PrinterLineFeed(p)) return false;
+      row += '\n';
+      if (!PrinterSend(p, row)) return false;
     }
     if (!PrinterLineFeed(p)) return false;
     if (++blocks == kBlocksPerPage) {

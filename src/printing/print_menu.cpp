@@ -56,11 +56,14 @@ const std::uint8_t kHotKeys[kLines][4] = {
 int remembered = 1;
 bool hookRegistered = false;
 
-// A waiting Esc, confirmed with message 55, stops a printout; other keys are dropped.
+// A waiting Esc, confirmed with message 55, stops a printout; other keys are dropped. The
+// proposed columns ask before every number; the keyboard is looked at on the first question
+// and then on every 256th (a few microseconds of printing apart), so that the list streams
+// at the disk's pace.
 class EscapeStop : public PrintoutStop {
  public:
   bool StopAsked() override {
-    if (!platform::KeyWaiting()) return false;
+    if ((questions_++ & 255) != 0 || !platform::KeyWaiting()) return false;
     const std::uint8_t key = platform::ReadKey();
     if (key == 0) {
       platform::ReadKey();
@@ -68,6 +71,9 @@ class EscapeStop : public PrintoutStop {
     }
     return key == kEsc && shell::ShowMessage(55) == 1;
   }
+
+ private:
+  std::uint32_t questions_ = 0;
 };
 
 ListHeading Heading() {
