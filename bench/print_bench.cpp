@@ -20,13 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "core/list_printouts.h"
+#include "core/printer_ports.h"
 #include "platform/files.h"
 #include "platform/front_end.h"
 #include "platform/keyboard.h"
 #include "platform/printer.h"
 #include "platform/settings.h"
-#include "printing/list_printouts.h"
-#include "printing/printer_ports.h"
 
 namespace {
 

@@ -3,18 +3,19 @@
 #include <cstdint>
 #include <string>
 
+#include "core/columns_file.h"
+#include "core/coupon_stream.h"
+#include "core/printer_ports.h"
+#include "core/prompts.h"
 #include "platform/cp737.h"
 #include "platform/files.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
-#include "printing/coupon_stream.h"
-#include "printing/printer_ports.h"
-#include "processing/columns_file.h"
-#include "shell/colours.h"
-#include "shell/input_field.h"
-#include "shell/messages.h"
-#include "shell/text_writer.h"
-#include "shell/window_stack.h"
+#include "ui/colours.h"
+#include "ui/input_field.h"
+#include "ui/messages.h"
+#include "ui/text_writer.h"
+#include "ui/window_stack.h"
 
 namespace printing {
 
@@ -26,14 +27,14 @@ using processing::Column;
 constexpr int kFieldLength = 7;
 
 std::uint8_t TextAttr() {
-  return shell::Attr(shell::LightGray, shell::Black);
+  return ui::Attr(ui::LightGray, ui::Black);
 }
 
 // A coupon number typed at (x, y): 1..limit, or 0 when the user cancelled (Esc, an empty or
 // unreadable text). A number above the limit clears the field and asks again.
 std::int64_t CouponInput(int x, int y, std::int64_t limit) {
   for (;;) {
-    const std::string text = shell::ReadField(x, y, kFieldLength, 0, 'L');
+    const std::string text = ui::ReadField(x, y, kFieldLength, 0, 'L');
     std::int64_t n = 0;
     bool number = !text.empty();
     for (char c : text) {
@@ -41,32 +42,37 @@ std::int64_t CouponInput(int x, int y, std::int64_t limit) {
       if (number) n = n * 10 + (c - '0');
     }
     if (!number) n = 0;
-    shell::WriteAt(x, y, TextAttr(), std::to_string(n));
+    ui::WriteAt(x, y, TextAttr(), std::to_string(n));
     if (n <= limit) return n;
-    shell::WriteAt(x, y, TextAttr(), std::string(kFieldLength, ' '));
+    ui::WriteAt(x, y, TextAttr(), std::string(kFieldLength, ' '));
   }
 }
 
 class Run {
  public:
   Run(platform::FileHandle& f, int x, int y, int mode)
-      : f_(f), x_(x), y_(y), mode_(mode), extra_(mode == 0 ? 0 : mode == 1 ? 2 : 3) {}
+      : f_(f),
+        x_(x),
+        y_(y),
+        mode_(mode),
+        extra_(mode == 0   ? 0
+               : mode == 1 ? 2
+                           : 3) {}
 
   void Go() {
-    shell::DrawShadow(x_, y_, x_ + 38, y_ + 4 + extra_);
-    shell::SetTextAttr(shell::Attr(shell::LightGray, shell::White));
-    shell::DrawFrame(x_, y_, x_ + 38, y_ + 4 + extra_, 3);
-    shell::SetTextAttr(shell::Attr(shell::LightGray, shell::Black));
+    ui::DrawShadow(x_, y_, x_ + 38, y_ + 4 + extra_);
+    ui::SetTextAttr(ui::Attr(ui::LightGray, ui::White));
+    ui::DrawFrame(x_, y_, x_ + 38, y_ + 4 + extra_, 3);
+    ui::SetTextAttr(ui::Attr(ui::LightGray, ui::Black));
     // Near letter quality for the coupons; what a printer makes of it is not looked at.
     for (int p = 1; p <= 3; ++p) PrinterQuality(p, '1');
-    const std::uint8_t label = shell::Attr(shell::LightGray, shell::LightBlue);
-    if (mode_ == 1) shell::WriteAt(x_ + 9, y_ + 2, label, "Αρ. Δελτιου :"_cp);
+    const std::uint8_t label = ui::Attr(ui::LightGray, ui::LightBlue);
+    if (mode_ == 1) ui::WriteAt(x_ + 9, y_ + 2, label, "Αρ. Δελτιου :"_cp);
     if (mode_ == 2) {
-      shell::WriteAt(x_ + 9, y_ + 2, label, "Απο...      :"_cp);
-      shell::WriteAt(x_ + 9, y_ + 3, label, "Εως...      :"_cp);
+      ui::WriteAt(x_ + 9, y_ + 2, label, "Απο...      :"_cp);
+      ui::WriteAt(x_ + 9, y_ + 3, label, "Εως...      :"_cp);
     }
-    shell::WriteAt(x_ + 9, y_ + 2 + extra_, shell::Attr(shell::LightGray, shell::Black),
-                   "ΣΥΝΟΛΟ      :"_cp);
+    ui::WriteAt(x_ + 9, y_ + 2 + extra_, ui::Attr(ui::LightGray, ui::Black), "ΣΥΝΟΛΟ      :"_cp);
     std::uint64_t size = 0;
     if (platform::FileSize(f_, size) != 0) size = 0;
     total_ = std::int64_t(size / processing::kColumnRecordSize);
@@ -92,7 +98,7 @@ class Run {
         break;
       }
     }
-    shell::PointerMark(x_ + 12, y_ - 1, true);
+    ui::PointerMark(x_ + 12, y_ - 1, true);
     int lastPrinter = 0;
     do {
       if (!NextCoupon(current, lastPrinter)) return;
@@ -101,7 +107,7 @@ class Run {
         const std::uint8_t key = platform::ReadKey();
         if (key == 0)
           platform::ReadKey();
-        else if (key == kEsc && shell::ShowMessage(55) == 1)
+        else if (key == kEsc && ui::ShowMessage(ui::Msg::StopPrinting) == 1)
           return;
       }
     } while (current <= last);
@@ -109,12 +115,12 @@ class Run {
 
  private:
   void ShowCount() {
-    shell::WriteAt(x_ + 23, y_ + 2 + extra_, TextAttr(), std::to_string(couponCount_));
+    ui::WriteAt(x_ + 23, y_ + 2 + extra_, TextAttr(), std::to_string(couponCount_));
   }
 
   bool Position(std::int64_t k) {
     pos_ = CouponStartRecord(k, total_);
-    return shell::Retry([&] {
+    return core::Retry([&] {
              return platform::SeekTo(f_, std::uint64_t(pos_) * processing::kColumnRecordSize);
            }) == 0;
   }
@@ -124,8 +130,7 @@ class Run {
     Column slots[3] = {};
     const int n = ColumnsOnCoupon(pos_, total_);
     for (int k = n; k >= 1 && pos_ < total_; --k) {
-      if (shell::Retry([&] { return platform::ReadBytes(f_, &slots[k - 1], sizeof(Column)); }) !=
-          0)
+      if (core::Retry([&] { return platform::ReadBytes(f_, &slots[k - 1], sizeof(Column)); }) != 0)
         return false;
       ++pos_;
     }
@@ -156,13 +161,13 @@ void PrintCoupons(int x, int y, int mode) {
   platform::FileHandle f;
   if (!processing::OpenColumnsForReading(f)) return;
   const int extra = mode == 0 ? 0 : mode == 1 ? 2 : 3;
-  if (shell::PushWindow(x, y, x + 40, y + 7 + extra) != -1) {
+  if (ui::PushWindow(x, y, x + 40, y + 7 + extra) != -1) {
     Run(f, x, y, mode).Go();
     for (int p = 1; p <= 3; ++p) EndPrintout(p);
-    shell::PointerMark(x + 12, y - 1, false);
-    shell::PopWindow(0);
+    ui::PointerMark(x + 12, y - 1, false);
+    ui::PopWindow(0);
   }
-  shell::Retry([&f] { return platform::CloseFile(f); });
+  core::Retry([&f] { return platform::CloseFile(f); });
 }
 
 }  // namespace printing

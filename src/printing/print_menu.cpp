@@ -3,24 +3,28 @@
 #include <cstdint>
 #include <cstring>
 
-#include "history/draw_history.h"
+#include "core/columns_file.h"
+#include "core/draw_history.h"
+#include "core/list_printouts.h"
+#include "core/params.h"
+#include "core/printer_ports.h"
+#include "core/prompts.h"
+#include "core/system_files.h"
 #include "platform/clock.h"
 #include "platform/cp737.h"
 #include "platform/files.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "printing/coupon_dialog.h"
-#include "printing/list_printouts.h"
-#include "printing/printer_ports.h"
 #include "printing/printer_settings_screen.h"
-#include "processing/columns_file.h"
-#include "processing/params.h"
-#include "shell/colours.h"
-#include "shell/input_field.h"
-#include "shell/messages.h"
-#include "shell/status_line.h"
-#include "shell/text_writer.h"
-#include "shell/window_stack.h"
+#include "ui/colours.h"
+#include "ui/input_field.h"
+#include "ui/messages.h"
+#include "ui/program_end.h"
+#include "ui/pulldown_menu.h"
+#include "ui/status_line.h"
+#include "ui/text_writer.h"
+#include "ui/window_stack.h"
 
 namespace printing {
 
@@ -37,10 +41,10 @@ constexpr int kPanelX = 34, kPanelY = 14;
 constexpr int kToggleX = 2, kToggleY = 3;
 
 // Line 4 is the heading of the coupon lines: no hot letter, never highlighted.
-const shell::MenuItem kMenuItems[kLines] = {
-    {"  Παραμέτρων     "_cp, 4}, {"  Προτεινωμένων  "_cp, 2}, {"  Νικήτριες      "_cp, 2},
+const ui::MenuItem kMenuItems[kLines] = {
+    {"  Παραμέτρων     "_cp, 4},  {"  Προτεινωμένων  "_cp, 2}, {"  Νικήτριες      "_cp, 2},
     {" Δελτια Λοττο ▼  "_cp, -1}, {"  Ολες οι στήλες "_cp, 2}, {"  Συγκεκριμένο   "_cp, 2},
-    {"  Απo... Εως...  "_cp, 2}, {"  Ευθυγράμμιση   "_cp, 2},
+    {"  Απo... Εως...  "_cp, 2},  {"  Ευθυγράμμιση   "_cp, 2},
 };
 
 constexpr std::uint8_t B(std::string_view cp737) {
@@ -69,7 +73,7 @@ class EscapeStop : public PrintoutStop {
       platform::ReadKey();
       return false;
     }
-    return key == kEsc && shell::ShowMessage(55) == 1;
+    return key == kEsc && ui::ShowMessage(ui::Msg::StopPrinting) == 1;
   }
 
  private:
@@ -77,20 +81,20 @@ class EscapeStop : public PrintoutStop {
 };
 
 ListHeading Heading() {
-  return {shell::CreditLine, shell::SystemName, platform::Now()};
+  return {ui::CreditLine, systems::SystemName, platform::Now()};
 }
 
 // The printer of a list printout: the first ready one, or, after message 50 waited for one,
 // the first ready then; 0 when the user gave up.
 int ChooseListPrinter() {
   int p = NextReadyPrinter(0);
-  if (p == 0 && shell::ShowMessage(50) == 1) p = NextReadyPrinter(0);
+  if (p == 0 && ui::ShowMessage(ui::Msg::PrintersOff) == 1) p = NextReadyPrinter(0);
   return p;
 }
 
 // The end every file printout shares: the pointer off, ESC ! 0, the printout handed over.
 void EndListPrintout(int p, int px, int py) {
-  shell::PointerMark(px, py, false);
+  ui::PointerMark(px, py, false);
   PrinterSend(p, std::string_view("\x1b!\0", 3));
   EndPrintout(p);
 }
@@ -102,10 +106,10 @@ struct HistoryOpen {
   platform::FileHandle f;
   HistoryOpen() {
     platform::SetReadOnly(path, false);
-    if (shell::Retry([this] { return platform::OpenFile(f, path, platform::OpenMode::Read); }) !=
+    if (core::Retry([this] { return platform::OpenFile(f, path, platform::OpenMode::Read); }) !=
         0) {
       platform::SetReadOnly(path, true);
-      history::HistoryFailure(history::HistoryStep::Open, shell::LastError);
+      history::HistoryFailure(history::HistoryStep::Open, platform::LastError);
     }
   }
   ~HistoryOpen() {
@@ -113,8 +117,8 @@ struct HistoryOpen {
     platform::SetReadOnly(path, true);
   }
   void Close() {
-    if (shell::Retry([this] { return platform::CloseFile(f); }) != 0)
-      history::HistoryFailure(history::HistoryStep::Close, shell::LastError);
+    if (core::Retry([this] { return platform::CloseFile(f); }) != 0)
+      history::HistoryFailure(history::HistoryStep::Close, platform::LastError);
   }
 };
 
@@ -140,27 +144,44 @@ class HistoryDraws : public DrawSource {
 
 class Menu {
  public:
-  Menu(int x, int y) : x_(x), y_(y), cursor_(x, y, kMenuItems, kLines, kWidth) {}
+  Menu(int x, int y) : x_(x), y_(y) {}
 
-  shell::MenuCode Run() {
-    if (shell::DrawMenuBox(x_, y_, x_ + 18, y_ + 9, kMenuItems, kLines) != 1) return 0;
-    shell::PaintRow(x_ + 2, y_ + kHeadingLine, x_ + 15,
-                    shell::Attr(shell::LightGray, shell::LightBlue));
-    if (shell::PanelVisible) shell::ShowPanel(kPanelX, kPanelY);
-    cursor_.Show(remembered == kHeadingLine ? 1 : remembered);
-    const shell::MenuCode code = Loop();
-    if (shell::PanelShown()) shell::HidePanel();
-    shell::PopWindow(0);
-    remembered = cursor_.item();
-    shell::SetTextAttr(shell::Attr(shell::LightGray, shell::Black));
-    return code;
+  ui::MenuCode Run() {
+    ui::PullDownMenu menu;
+    menu.x = x_;
+    menu.y = y_;
+    menu.right = 18;
+    menu.bottom = 9;
+    menu.items = kMenuItems;
+    menu.count = kLines;
+    menu.width = kWidth;
+    menu.hotKeys = kHotKeys;
+    menu.ownCode = 16;  // Alt-K, this menu's own title
+    menu.panelX = kPanelX;
+    menu.panelY = kPanelY;
+    menu.toggleX = kToggleX;
+    menu.toggleY = kToggleY;
+    menu.closingAttr = ui::Attr(ui::LightGray, ui::Black);
+    menu.drawn = [this] {
+      ui::PaintRow(x_ + 2, y_ + kHeadingLine, x_ + 15, ui::Attr(ui::LightGray, ui::LightBlue));
+    };
+    // Up, Down, Home and End as in every menu, passing over the heading.
+    menu.move = [](ui::MenuCursor& cursor, int to, std::uint8_t scan) {
+      if (to == kHeadingLine) to = scan == kUp ? kHeadingLine - 1 : kHeadingLine + 1;
+      cursor.Select(to);
+    };
+    menu.enter = [this](int line) {
+      Enter(line);
+      return true;
+    };
+    if (remembered == kHeadingLine) remembered = 1;
+    return ui::RunPullDownMenu(menu, remembered);
   }
 
  private:
   int Row(int line) const { return y_ + line; }
 
-  void Enter() {
-    const int line = cursor_.item();
+  void Enter(int line) {
     const int px = x_ + 1, py = Row(line);
     switch (line) {
       case 1:
@@ -176,56 +197,20 @@ class Menu {
       case 6:
       case 7:
       case 8: {
-        const bool panel = shell::PanelShown();
-        if (panel) shell::HidePanel();
+        const bool panel = ui::PanelShown();
+        if (panel) ui::HidePanel();
         if (line == 8)
           PrinterSettingsScreen(x_ - 27, py + 1);
         else
           PrintCoupons(x_ - 11, py + 1, line - 5);
-        if (shell::PanelVisible && !shell::PanelShown()) shell::ShowPanel(kPanelX, kPanelY);
+        if (ui::PanelVisible && !ui::PanelShown()) ui::ShowPanel(kPanelX, kPanelY);
         break;
       }
     }
-    shell::SetTextAttr(shell::Attr(shell::LightGray, shell::Black));
-  }
-
-  // Up, Down, Home and End as in every menu, passing over the heading.
-  int Target(std::uint8_t scan) const {
-    const int to = cursor_.Target(scan);
-    if (to != kHeadingLine) return to;
-    return scan == kUp ? kHeadingLine - 1 : kHeadingLine + 1;
-  }
-
-  shell::MenuCode Loop() {
-    for (;;) {
-      const std::uint8_t key = platform::ReadKey();
-      if (key == kEsc) return shell::kMenuClosed;
-      if (key == kEnter) {
-        Enter();
-        continue;
-      }
-      if (key != 0) {
-        if (const int hot = shell::MenuHotItem(kHotKeys, kLines, key)) cursor_.Select(hot);
-        continue;
-      }
-      const std::uint8_t scan = platform::ReadKey();
-      if (const int to = Target(scan)) {
-        if (to != cursor_.item()) cursor_.Select(to);
-        continue;
-      }
-      if (scan == kF6) {
-        shell::TogglePanel(kToggleX, kToggleY);
-        continue;
-      }
-      // The menu's own Alt key does nothing here.
-      if (const shell::MenuCode code = shell::MenuNavigationCode(scan); code != 0)
-        return code == 16 ? shell::kMenuClosed : code;
-      shell::HandleCommonKey(scan, kPanelX, kPanelY);
-    }
+    ui::SetTextAttr(ui::Attr(ui::LightGray, ui::Black));
   }
 
   int x_, y_;
-  shell::MenuCursor cursor_;
 };
 
 }  // namespace
@@ -237,7 +222,7 @@ void ResetPrintMenu() {
   remembered = 1;
 }
 
-shell::MenuCode PrintMenu(int x, int y) {
+ui::MenuCode PrintMenu(int x, int y) {
   if (!hookRegistered) {
     processing::AddParamsResetHook(&ResetPrintMenu);
     hookRegistered = true;
@@ -250,9 +235,9 @@ void PrintParameters(int px, int py) {
   if (p == 0) return;
   PrinterReset(p);
   PrinterQuality(p, kDraft);
-  shell::PointerMark(px, py, true);
+  ui::PointerMark(px, py, true);
   const bool sent = PrinterSend(p, ParameterSheet(processing::Params, Heading()));
-  shell::PointerMark(px, py, false);
+  ui::PointerMark(px, py, false);
   if (sent) PrinterSend(p, std::string_view("\x1b!\0", 3));
   EndPrintout(p);
 }
@@ -265,12 +250,12 @@ void PrintProposedColumns(int px, int py) {
   std::uint64_t size = 0;
   const std::int64_t total = platform::FileSize(f, size) == 0 ? std::int64_t(size / 6) : 0;
   PrinterQuality(p, kDraft);
-  shell::PointerMark(px, py, true);
+  ui::PointerMark(px, py, true);
   PrinterReset(p);
   EscapeStop stop;
   PrintProposedColumnsBody(p, f, total, Heading(), stop);
   EndListPrintout(p, px, py);
-  shell::Retry([&f] { return platform::CloseFile(f); });
+  core::Retry([&f] { return platform::CloseFile(f); });
 }
 
 void PrintWinningColumns(int px, int py) {
@@ -278,7 +263,7 @@ void PrintWinningColumns(int px, int py) {
   if (p == 0) return;
   HistoryOpen history;
   PrinterQuality(p, kDraft);
-  shell::PointerMark(px, py, true);
+  ui::PointerMark(px, py, true);
   PrinterReset(p);
   HistoryDraws draws(history.f);
   EscapeStop stop;

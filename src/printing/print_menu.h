@@ -3,12 +3,12 @@
 // and the alignment screen.
 #pragma once
 
-#include "shell/menu_bar.h"
+#include "ui/menu.h"
 
 namespace printing {
 
 // The menu at (x, y) (anchor (47, 2)); answers the code the bar acts on.
-shell::MenuCode PrintMenu(int x, int y);
+ui::MenuCode PrintMenu(int x, int y);
 // The line 1..8 (never 4) the menu opens on; back to 1 on every reset of the remembered
 // positions.
 int PrintMenuLine();

@@ -3,19 +3,21 @@
 #include <cstdint>
 #include <string>
 
+#include "core/coupon_stream.h"
+#include "core/printer_ports.h"
+#include "core/printer_setup.h"
+#include "core/prompts.h"
+#include "core/system_files.h"
 #include "platform/cp737.h"
 #include "platform/files.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
-#include "printing/coupon_stream.h"
-#include "printing/printer_ports.h"
-#include "printing/printer_setup.h"
-#include "shell/colours.h"
-#include "shell/menu_bar.h"
-#include "shell/messages.h"
-#include "shell/text_writer.h"
-#include "shell/window_stack.h"
-#include "systems/system_files.h"
+#include "ui/colours.h"
+#include "ui/menu.h"
+#include "ui/messages.h"
+#include "ui/program_end.h"
+#include "ui/text_writer.h"
+#include "ui/window_stack.h"
 
 namespace printing {
 
@@ -43,11 +45,11 @@ class Screen {
   void Run() {
     s_ = NextReadyPrinter(0);
     if (s_ == 0) {
-      if (shell::ShowMessage(50) != 1) return;
+      if (ui::ShowMessage(ui::Msg::PrintersOff) != 1) return;
       s_ = NextReadyPrinter(0);
       if (s_ == 0) return;
     }
-    if (shell::PushWindow(x_, y_, x_ + 58, y_ + 12) == -1) return;
+    if (ui::PushWindow(x_, y_, x_ + 58, y_ + 12) == -1) return;
     DrawLabels();
     DrawColumns();
     bool redrawn = false;
@@ -69,38 +71,37 @@ class Screen {
       }
       if (open) open = Key();
     }
-    shell::PopWindow(0);
+    ui::PopWindow(0);
     if (redrawn) SavePrinterSetup();
   }
 
  private:
   static int Column(int p) { return 30 + 7 * (p - 1); }
-  std::uint8_t Label() const { return shell::Attr(shell::Blue, shell::LightGray); }
+  std::uint8_t Label() const { return ui::Attr(ui::Blue, ui::LightGray); }
 
   void DrawLabels() {
-    shell::DrawShadow(x_, y_, x_ + 56, y_ + 11);
-    shell::SetTextAttr(Label());
-    shell::DrawFrame(x_, y_, x_ + 56, y_ + 11, 3);
-    const std::uint8_t red = shell::Attr(shell::Blue, shell::LightRed);
-    shell::WriteAt(x_ + 1, y_ + 2, Label(),
-                   "               Εκτυπωτής  :      1      2      3     "_cp);
-    shell::WriteAt(x_ + 1, y_ + 4, Label(),
-                   Padded("   Eπάνω...   Κάτω...     :"_cp, 51) + std::string("▲▼"_cp));
-    shell::WriteAt(x_ + 1, y_ + 5, Label(),
-                   Padded("   Αριστερά..   Δεξιά...  :"_cp, 51) + std::string("◄►"_cp));
-    shell::WriteAt(x_ + 1, y_ + 7, Label(), Padded("   Παλαιάς      .......   :"_cp, 53));
-    shell::WriteAt(x_ + 1, y_ + 8, Label(), Padded("   Ενδιάμεσης   .......   :"_cp, 53));
-    shell::WriteAt(x_ + 1, y_ + 9, Label(), Padded("   Καινούριας   .......   :"_cp, 53));
-    for (int row : {4, 5}) shell::PaintRow(x_ + 52, y_ + row, x_ + 53, red);
-    for (int row : {7, 8, 9}) shell::PaintRow(x_ + 4, y_ + row, x_ + 4, red);
+    ui::DrawShadow(x_, y_, x_ + 56, y_ + 11);
+    ui::SetTextAttr(Label());
+    ui::DrawFrame(x_, y_, x_ + 56, y_ + 11, 3);
+    const std::uint8_t red = ui::Attr(ui::Blue, ui::LightRed);
+    ui::WriteAt(x_ + 1, y_ + 2, Label(),
+                "               Εκτυπωτής  :      1      2      3     "_cp);
+    ui::WriteAt(x_ + 1, y_ + 4, Label(),
+                Padded("   Eπάνω...   Κάτω...     :"_cp, 51) + std::string("▲▼"_cp));
+    ui::WriteAt(x_ + 1, y_ + 5, Label(),
+                Padded("   Αριστερά..   Δεξιά...  :"_cp, 51) + std::string("◄►"_cp));
+    ui::WriteAt(x_ + 1, y_ + 7, Label(), Padded("   Παλαιάς      .......   :"_cp, 53));
+    ui::WriteAt(x_ + 1, y_ + 8, Label(), Padded("   Ενδιάμεσης   .......   :"_cp, 53));
+    ui::WriteAt(x_ + 1, y_ + 9, Label(), Padded("   Καινούριας   .......   :"_cp, 53));
+    for (int row : {4, 5}) ui::PaintRow(x_ + 52, y_ + row, x_ + 53, red);
+    for (int row : {7, 8, 9}) ui::PaintRow(x_ + 4, y_ + row, x_ + 4, red);
   }
 
   void ShowNumber(int p, bool selected) {
     if (p < 1 || p > 3) return;
-    const std::uint8_t attr = selected ? std::uint8_t(shell::Attr(shell::Blue, shell::White) +
-                                                      shell::kBlink)
-                                       : Label();
-    shell::WriteAt(x_ + Column(p), y_ + 2, attr, Right5(std::to_string(p)));
+    const std::uint8_t attr =
+        selected ? std::uint8_t(ui::Attr(ui::Blue, ui::White) + ui::kBlink) : Label();
+    ui::WriteAt(x_ + Column(p), y_ + 2, attr, Right5(std::to_string(p)));
   }
 
   // The values of the three printers; a printer that is not ready shows none.
@@ -109,15 +110,15 @@ class Screen {
       const int x = x_ + Column(p);
       const bool ready = PrinterReady(p);
       const int i = p - 1;
-      shell::WriteAt(x, y_ + 4, Label(),
-                     ready ? Right5(std::to_string(AdjustableValue(PrinterSetup.TopFeed[i])))
-                           : "-----");
-      shell::WriteAt(x, y_ + 5, Label(),
-                     ready ? Right5(std::to_string(AdjustableValue(PrinterSetup.LeftOffset[i])))
-                           : "-----");
+      ui::WriteAt(
+          x, y_ + 4, Label(),
+          ready ? Right5(std::to_string(AdjustableValue(PrinterSetup.TopFeed[i]))) : "-----");
+      ui::WriteAt(
+          x, y_ + 5, Label(),
+          ready ? Right5(std::to_string(AdjustableValue(PrinterSetup.LeftOffset[i]))) : "-----");
       for (int form = 0; form < kCouponForms; ++form)
-        shell::WriteAt(x, y_ + 7 + form, Label(),
-                       ready && PrinterSetup.CouponForm[i] == form ? "    √"_cp : "     ");
+        ui::WriteAt(x, y_ + 7 + form, Label(),
+                    ready && PrinterSetup.CouponForm[i] == form ? "    √"_cp : "     ");
     }
   }
 
@@ -141,7 +142,9 @@ class Screen {
           ShowNumber(s_, false);
           s_ = p;
         } else {
-          shell::ShowMessage(std::uint16_t(50 + p));
+          ui::ShowMessage(p == 1   ? ui::Msg::Printer1Off
+                          : p == 2 ? ui::Msg::Printer2Off
+                                   : ui::Msg::Printer3Off);
         }
         return true;
       }
@@ -175,10 +178,10 @@ class Screen {
         AdjustValue(PrinterSetup.LeftOffset[i], +1);
         break;
       case kF1:
-        shell::HandleCommonKey(kF1, 0, 0);
+        ui::HandleCommonKey(kF1, 0, 0);
         break;
       case kAltX:
-        if (shell::ShowMessage(0) == 1) shell::ExitProgram(shell::NoMessage);
+        if (ui::ShowMessage(ui::Msg::ConfirmExit) == 1) ui::ExitProgram(ui::NoMessage);
         break;
       default:
         break;
@@ -198,7 +201,8 @@ void PrinterSettingsScreen(int x, int y) {
 
 void SavePrinterSetup() {
   const std::string& path = systems::GlobalFiles.Printer;
-  shell::Retry([&path] { return platform::SaveWholeFile(path, &PrinterSetup, sizeof PrinterSetup); });
+  core::Retry(
+      [&path] { return platform::SaveWholeFile(path, &PrinterSetup, sizeof PrinterSetup); });
 }
 
 }  // namespace printing

@@ -12,9 +12,9 @@
 #include <string>
 #include <thread>
 
+#include "core/printer_ports.h"
 #include "platform/printer.h"
 #include "platform/settings.h"
-#include "printing/printer_ports.h"
 #include "test_support.h"
 
 namespace {
@@ -73,10 +73,9 @@ class CupsServer : public ::testing::Test {
                                             "  Allow all\n</Location>\n");
     WriteFileText(root_ + "cups-files.conf",
                   "ServerRoot " + root_ + "\nRequestRoot " + root_ + "spool\nCacheDir " + root_ +
-                      "cache\nStateDir " + root_ + "state\nTempDir " + root_ +
-                      "tmp\nErrorLog " + root_ + "log/error_log\nAccessLog " + root_ +
-                      "log/access_log\nPageLog " + root_ +
-                      "log/page_log\nFileDevice Yes\nSandboxing Relaxed\n");
+                      "cache\nStateDir " + root_ + "state\nTempDir " + root_ + "tmp\nErrorLog " +
+                      root_ + "log/error_log\nAccessLog " + root_ + "log/access_log\nPageLog " +
+                      root_ + "log/page_log\nFileDevice Yes\nSandboxing Relaxed\n");
     WriteFileText(root_ + "printers.conf", "<Printer Raw>\nInfo Raw\nDeviceURI file://" + root_ +
                                                "out/raw.prn\nState Idle\nAccepting Yes\n"
                                                "Shared No\n</Printer>\n");

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <string>
 
+#include "core/coupon_stream.h"
+#include "core/printer_setup.h"
 #include "history/misc_fixture.h"
-#include "printing/coupon_stream.h"
-#include "printing/printer_setup.h"
 
 namespace misc_test {
 namespace {
@@ -23,7 +23,8 @@ using testing_support::WriteFileText;
 // The menu at (47, 2): line L on row 2 + L, its text from column 48.
 constexpr int kX = 47, kY = 2;
 const std::string kOpen = "k<Enter>";
-constexpr const char* kTwoFiles = "printer1 = file:LPT1.prn\nprinter2 = file:LPT2.prn\nprinter3 = off\n";
+constexpr const char* kTwoFiles =
+    "printer1 = file:LPT1.prn\nprinter2 = file:LPT2.prn\nprinter3 = off\n";
 
 class PrintHome : public MiscHome {
  public:
@@ -84,16 +85,24 @@ TEST(PrintMenuScreen, LinesHeadingHotLettersAndKeys) {
     std::string keys;
     int line;
   } cases[] = {
-      {"<Down><Down><Down>", 5}, {"<Down><Down><Down><Up>", 3}, {"<End>", 8},
-      {"<End><Down>", 1},        {"<Up>", 8},                  {"<End><Home>", 1},
-      {"ρ", 1},                  {"s", 6},                     {"Α", 7},
+      {"<Down><Down><Down>", 5},
+      {"<Down><Down><Down><Up>", 3},
+      {"<End>", 8},
+      {"<End><Down>", 1},
+      {"<Up>", 8},
+      {"<End><Home>", 1},
+      {"ρ", 1},
+      {"s", 6},
+      {"Α", 7},
       {"n<Down>", 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     auto r = home.Run(kOpen + c.keys);
-    for (int l = 1; l <= 8; ++l)
-      if (l != 4) EXPECT_EQ(r.Attr(kX + 10, kY + l), l == c.line ? 0x1F : 0x70) << l;
+    for (int l = 1; l <= 8; ++l) {
+      if (l == 4) continue;  // the heading
+      EXPECT_EQ(r.Attr(kX + 10, kY + l), l == c.line ? 0x1F : 0x70) << l;
+    }
   }
   // The line is remembered when the menu opens again.
   auto again = home.Run(kOpen + "<Down><Esc><Enter>");
@@ -164,8 +173,8 @@ TEST(CouponBox, AllCouponsRotateOverTheReadyPrinters) {
   PrintHome failing("printer1 = file:LPT1.prn\nprinter2 = device:/dev/full\nprinter3 = off\n");
   failing.SetColumns(7);
   failing.Run(kOpen + "o<Enter><wait 10>");
-  EXPECT_EQ(failing.Printed(1), "\x1bx1" + failing.Coupon(1, 0, 3) + failing.Coupon(2, 3, 2) +
-                                    failing.Coupon(3, 5, 2));
+  EXPECT_EQ(failing.Printed(1),
+            "\x1bx1" + failing.Coupon(1, 0, 3) + failing.Coupon(2, 3, 2) + failing.Coupon(3, 5, 2));
 }
 
 TEST(CouponBox, OneCouponAndARange) {
@@ -304,7 +313,7 @@ TEST_F(Alignment, APrinterOffLineCannotBeChosen) {
   PrintHome home;
   auto run = home.Run(open + "3");
   EXPECT_TEXT(run, 1, 24, " Ο Εκτυπωτής No 3 είναι εκτός λειτουργίας.");
-  run = home.Run(open + "3x<wait 20>");  // the key that closes the message is read again
+  run = home.Run(open + "3x<wait 20>");      // the key that closes the message is read again
   EXPECT_EQ(run.Attr(x + 34, y + 2), 0x9F);  // printer 1 still selected
 }
 
