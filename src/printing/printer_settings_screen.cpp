@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
+#include "platform/last_error.h"
 #include "ui/colours.h"
 #include "ui/menu.h"
 #include "ui/messages.h"
@@ -201,8 +202,15 @@ void PrinterSettingsScreen(int x, int y) {
 
 void SavePrinterSetup() {
   const std::string& path = systems::GlobalFiles.Printer;
-  core::Retry(
-      [&path] { return platform::SaveWholeFile(path, &PrinterSetup, sizeof PrinterSetup); });
+  const auto save = [&path] {
+    return platform::SaveWholeFile(path, &PrinterSetup, sizeof PrinterSetup);
+  };
+  // A file that is not there yet is made once; when that fails nothing is said.
+  if (!platform::FileExists(path)) {
+    platform::LastError = save();
+    return;
+  }
+  core::Retry(save);
 }
 
 }  // namespace printing
