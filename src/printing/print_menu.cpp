@@ -61,13 +61,14 @@ int remembered = 1;
 bool hookRegistered = false;
 
 // A waiting Esc, confirmed with message 55, stops a printout; other keys are dropped. The
-// proposed columns ask before every number; the keyboard is looked at on the first question
-// and then on every 256th (a few microseconds of printing apart), so that the list streams
-// at the disk's pace.
+// proposed columns ask before every number: there the keyboard is looked at on the first
+// question and then on every 256th (a few microseconds of printing apart), so that the list
+// streams at the disk's pace.
 class EscapeStop : public PrintoutStop {
  public:
+  explicit EscapeStop(std::uint32_t every = 1) : mask_(every - 1) {}
   bool StopAsked() override {
-    if ((questions_++ & 255) != 0 || !platform::KeyWaiting()) return false;
+    if ((questions_++ & mask_) != 0 || !platform::KeyWaiting()) return false;
     const std::uint8_t key = platform::ReadKey();
     if (key == 0) {
       platform::ReadKey();
@@ -77,8 +78,10 @@ class EscapeStop : public PrintoutStop {
   }
 
  private:
+  std::uint32_t mask_;  // every is a power of two
   std::uint32_t questions_ = 0;
 };
+constexpr std::uint32_t kNumbersPerLook = 256;
 
 ListHeading Heading() {
   return {ui::CreditLine, systems::SystemName, platform::Now()};
@@ -252,7 +255,7 @@ void PrintProposedColumns(int px, int py) {
   PrinterQuality(p, kDraft);
   ui::PointerMark(px, py, true);
   PrinterReset(p);
-  EscapeStop stop;
+  EscapeStop stop(kNumbersPerLook);
   PrintProposedColumnsBody(p, f, total, Heading(), stop);
   EndListPrintout(p, px, py);
   core::Retry([&f] { return platform::CloseFile(f); });
