@@ -319,6 +319,9 @@ void EndPrinterJobs() {
     CloseFd(p);
     p = PrinterState{};
   }
+  // libcups keeps the server it found first; the next question reads CUPS_SERVER and the
+  // client configuration again, so that a server that moved is found.
+  cupsSetServer(nullptr);
 }
 
 std::string PdfFileFor(int printer) {
