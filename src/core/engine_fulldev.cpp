@@ -636,8 +636,9 @@ bool FullDevelopmentKernel::EvaluatePlain(const Plan& plan, const Chunk& chunk, 
   return Body(plan, chunk, o);
 }
 
-__attribute__((target("popcnt"))) bool FullDevelopmentKernel::EvaluateWithPopcount(
-    const Plan& plan, const Chunk& chunk, Output& o) const {
+QUINTARA_POPCOUNT_TARGET bool FullDevelopmentKernel::EvaluateWithPopcount(const Plan& plan,
+                                                                          const Chunk& chunk,
+                                                                          Output& o) const {
   return Body(plan, chunk, o);
 }
 

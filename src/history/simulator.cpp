@@ -237,9 +237,13 @@ class Simulator {
 
   void MarkNumber(std::uint8_t n, std::uint8_t attr) {
     ui::DrawGridNumber(x_ + 4, y_ + 2, n, attr);
+    marked_[n] = attr != Label();
   }
+  // A number that is not marked already shows as unmarked: at speed 21 every column
+  // unmarks its numbers six times, and nothing needs drawing.
   void UnmarkAll(const std::uint8_t column[6]) {
-    for (int k = 0; k < 6; ++k) MarkNumber(column[k], Label());
+    for (int k = 0; k < 6; ++k)
+      if (marked_[column[k]]) MarkNumber(column[k], Label());
   }
 
   bool ReadTarget(std::uint32_t& target) {
@@ -278,6 +282,7 @@ class Simulator {
 
   int x_, y_;
   SimulatorRun run_;
+  bool marked_[50] = {};  // [n]: the grid shows n marked
 };
 
 void Simulator::Run() {
