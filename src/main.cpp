@@ -1,7 +1,6 @@
-// Argument parsing and the choice of front end; nothing else.
+// The command line (CLI11) and the choice of front end; nothing else.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <CLI/CLI.hpp>
+
 #include "platform/cp737.h"
 #include "platform/files.h"
 #include "platform/front_end.h"
@@ -22,6 +23,7 @@
 #include "platform/screen.h"
 #include "platform/settings.h"
 #include "platform/terminal.h"
+#include "app/data_commands.h"
 #include "processing/batch.h"
 #include "shell/menu_bar.h"
 #include "systems/home_directory.h"
@@ -38,60 +40,20 @@ struct Options {
   std::vector<std::string> rest;  // the system name, if any
 };
 
-void Usage(const char* problem) {
-  std::fprintf(stderr,
-               "quintara: %s\n"
-               "usage: quintara [--home DIR] [--mono] [SYSTEM]\n"
-               "       quintara --keys FILE|- [--screen FILE] [--attrs FILE]\n"
-               "                [--clock \"YYYY-MM-DD HH:MM:SS\"] [--home DIR] [--mono] [SYSTEM]\n"
-               "       quintara process [--home DIR] [--archive] SYSTEM\n",
-               problem);
+void Usage(const std::string& problem) {
+  std::fprintf(stderr, "quintara: %s\nRun with --help for more information.\n", problem.c_str());
 }
 
-bool ParseOptions(int argc, char** argv, Options& o) {
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto value = [&](std::string& into) {
-      if (i + 1 >= argc) {
-        Usage((a + " needs a value").c_str());
-        return false;
-      }
-      into = argv[++i];
-      return true;
-    };
-    if (a == "--keys") {
-      if (!value(o.keys)) return false;
-      o.headless = true;
-    } else if (a == "--screen") {
-      if (!value(o.screenFile)) return false;
-    } else if (a == "--attrs") {
-      if (!value(o.attrsFile)) return false;
-    } else if (a == "--clock") {
-      if (!value(o.clock)) return false;
-      o.clockGiven = true;
-    } else if (a == "--home") {
-      if (!value(o.home)) return false;
-    } else if (a == "--mono") {
-      o.mono = true;
-    } else if (a.size() > 1 && a[0] == '-') {
-      Usage(("unknown option " + a).c_str());
-      return false;
-    } else {
-      o.rest.push_back(a);
-    }
-  }
-  if (o.rest.size() > 1) {
-    Usage("only one system name may be given");
-    return false;
-  }
+// What the parser cannot check: the system name and the options of headless mode.
+bool CheckOptions(Options& o) {
+  o.headless = !o.keys.empty();
   // The name becomes the start of file names: what the name field would refuse (a "/", a
   // ".", a blank, a character outside the code page) could place the files elsewhere.
   if (!o.rest.empty()) {
     if (!shell::IsSystemName(shell::FormSystemName(platform::Utf8ToCp737(o.rest[0]).c_str()))) {
-      Usage(("\"" + o.rest[0] +
-             "\" is no system name: it may hold Latin and Greek letters, digits and "
-             "! # $ % & ' ( ) - @ _ ` { } ~")
-                .c_str());
+      Usage("\"" + o.rest[0] +
+            "\" is no system name: it may hold Latin and Greek letters, digits and "
+            "! # $ % & ' ( ) - @ _ ` { } ~");
       return false;
     }
   }
@@ -229,17 +191,123 @@ int RunInteractiveOrHeadless(const Options& o) {
   return status;
 }
 
-int RunBatch(int argc, char** argv) {
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-  return processing::RunBatchCommand(args);
+// The command line: the program itself (interactive or headless) and its commands.
+int ParseAndRun(int argc, char** argv) {
+  CLI::App cli{
+      "Quintara Lotto: systems for Lotto 6/49 on a text screen, and the commands that work "
+      "without it.\n"
+      "  quintara [--home DIR] [--mono] [SYSTEM]\n"
+      "  quintara --keys FILE|- [--screen FILE] [--attrs FILE] [--clock TIME] [--home DIR] "
+      "[--mono] [SYSTEM]\n"
+      "  quintara COMMAND [OPTIONS]   (quintara COMMAND --help for its options)",
+      "quintara"};
+  cli.require_subcommand(0, 1);
+  Options o;
+  cli.add_option("--home", o.home,
+                 "the home directory (default: the current directory when it holds a draw "
+                 "history, else $XDG_DATA_HOME/quintara)");
+  cli.add_flag("--mono", o.mono, "monochrome colours");
+  cli.add_option("--keys", o.keys, "headless: the key script (- for standard input)");
+  cli.add_option("--screen", o.screenFile, "headless: write the screen's text here at the end");
+  cli.add_option("--attrs", o.attrsFile, "headless: write the screen's attributes here at the end");
+  cli.add_option("--clock", o.clock, "headless: the virtual clock's start, \"YYYY-MM-DD HH:MM:SS\"");
+  cli.add_option("SYSTEM", o.rest, "the system to open (default NONAME)")->expected(0, 1);
+
+  auto homeOption = [](CLI::App* c, std::string& into) {
+    c->add_option("--home", into, "the home directory, as for the program");
+  };
+  auto systemArgument = [](CLI::App* c, std::string& into) {
+    c->add_option("SYSTEM", into, "the system, named as on the program's command line")
+        ->required();
+  };
+
+  std::string home, system;
+  bool archive = false;
+  CLI::App* process = cli.add_subcommand(
+      "process", "process a system without the screen, as the Processing menu does");
+  homeOption(process, home);
+  process->add_flag("--archive", archive, "keep the proposed columns in the .SG_ file");
+  systemArgument(process, system);
+
+  app::ImportOptions import;
+  CLI::App* importDraws = cli.add_subcommand(
+      "import-draws",
+      "merge the draws of CSV results files into the history by date, then rebuild the "
+      "statistics");
+  homeOption(importDraws, import.home);
+  importDraws->add_flag("--check", import.check, "write nothing; say what an import would do");
+  importDraws->add_flag("--skip-bad", import.skipBad,
+                        "import the good lines of files that also hold bad ones");
+  importDraws->add_option("FILE", import.files, "CSV files of draws (- for standard input)")
+      ->required();
+
+  std::string format;
+  CLI::App* exportDraws =
+      cli.add_subcommand("export-draws", "write the history to standard output");
+  homeOption(exportDraws, home);
+  exportDraws->add_option("--format", format, "csv (as import-draws reads it) or json")
+      ->check(CLI::IsMember({"csv", "json"}))
+      ->default_str("csv");
+
+  CLI::App* exportColumns = cli.add_subcommand(
+      "export-columns", "write a system's proposed columns (.SG_) to standard output");
+  homeOption(exportColumns, home);
+  exportColumns->add_option("--format", format, "csv or txt")
+      ->check(CLI::IsMember({"csv", "txt"}))
+      ->default_str("csv");
+  systemArgument(exportColumns, system);
+
+  app::BacktestOptions backtest;
+  CLI::App* backtestCommand = cli.add_subcommand(
+      "backtest",
+      "count, for every stored draw, the proposed columns that share 3, 4, 5 and 6 numbers "
+      "with it");
+  homeOption(backtestCommand, backtest.home);
+  backtestCommand->add_option("--from", backtest.from, "the first date of the draws compared");
+  backtestCommand->add_option("--to", backtest.to, "the last date of the draws compared");
+  backtestCommand->add_option("--format", backtest.format, "table or csv")
+      ->check(CLI::IsMember({"table", "csv"}))
+      ->default_str("table");
+  systemArgument(backtestCommand, backtest.system);
+
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // Help answers 0; every other fault of the command line is bad usage.
+    return cli.exit(e) == 0 ? 0 : kUsageError;
+  }
+  o.clockGiven = cli.count("--clock") > 0;
+
+  if (cli.get_subcommands().empty()) {
+    if (!CheckOptions(o)) return kUsageError;
+    return RunInteractiveOrHeadless(o);
+  }
+  // The commands have no screen: the options of the program's screen do not apply.
+  for (const char* screenOption : {"--mono", "--keys", "--screen", "--attrs", "--clock"})
+    if (cli.count(screenOption) > 0) {
+      Usage(std::string(screenOption) + " does not go with a command");
+      return kUsageError;
+    }
+  if (!o.rest.empty()) {
+    Usage("a system name comes after the command");
+    return kUsageError;
+  }
+  // --home before the command counts as well.
+  auto homeOf = [&](const std::string& own) { return own.empty() ? o.home : own; };
+  if (format.empty()) format = "csv";
+  if (process->parsed()) return processing::RunProcessCommand(homeOf(home), system, archive);
+  if (importDraws->parsed()) {
+    import.home = homeOf(import.home);
+    return app::ImportDraws(import);
+  }
+  if (exportDraws->parsed()) return app::ExportDraws(homeOf(home), format);
+  if (exportColumns->parsed()) return app::ExportColumns(homeOf(home), format, system);
+  backtest.home = homeOf(backtest.home);
+  return app::Backtest(backtest);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 2 && std::strcmp(argv[1], "process") == 0) return RunBatch(argc, argv);
-  Options o;
-  if (!ParseOptions(argc, argv, o)) return kUsageError;
-  return RunInteractiveOrHeadless(o);
+  return ParseAndRun(argc, argv);
 }

@@ -48,8 +48,10 @@ bool HasHistory(const std::string& dir) {
 
 }  // namespace
 
-int InstallShippedData(const std::string& dir, const std::vector<std::string>& shippedDirs,
-                       std::string& message) {
+namespace {
+
+int Install(const std::string& dir, const std::vector<std::string>& shippedDirs, bool history,
+            std::string& message) {
   std::string source;
   for (const auto& d : shippedDirs)
     if (HasHistory(d)) {
@@ -59,6 +61,7 @@ int InstallShippedData(const std::string& dir, const std::vector<std::string>& s
   if (source.empty()) return 0;
   int copied = 0;
   for (const char* name : kShippedFiles) {
+    if (!history && std::string(name) == kShippedFiles[0]) continue;
     std::error_code ec;
     fs::path to = fs::path(WithSlash(dir) + name);
     fs::path from = fs::path(source + name);
@@ -92,7 +95,25 @@ int InstallShippedData(const std::string& dir, const std::vector<std::string>& s
   return copied;
 }
 
-int ResolveHomeDirectory(const HomeInputs& in, std::string& home, std::string& message) {
+// Fills a home directory, telling in notice when it got the shipped history.
+int Fill(const std::string& dir, const HomeInputs& in, bool history, std::string& message,
+         std::string& notice) {
+  const bool had = HasHistory(dir);
+  if (Install(dir, in.shippedDirs, history, message) < 0) return 1;
+  if (!had && HasHistory(dir))
+    notice = dir + " held no draw history: it was given the shipped one";
+  return 0;
+}
+
+}  // namespace
+
+int InstallShippedData(const std::string& dir, const std::vector<std::string>& shippedDirs,
+                       std::string& message) {
+  return Install(dir, shippedDirs, true, message);
+}
+
+int ResolveHomeDirectory(const HomeInputs& in, std::string& home, std::string& message,
+                         std::string& notice) {
   if (!in.homeArg.empty()) {
     std::error_code ec;
     if (!fs::is_directory(in.homeArg, ec)) {
@@ -101,7 +122,7 @@ int ResolveHomeDirectory(const HomeInputs& in, std::string& home, std::string& m
       return 1;
     }
     home = WithSlash(in.homeArg);
-    return 0;
+    return Fill(home, in, in.shippedHistoryForNewHome, message, notice);
   }
   if (!in.currentDir.empty() && HasHistory(in.currentDir)) {
     home = WithSlash(in.currentDir);
@@ -123,7 +144,7 @@ int ResolveHomeDirectory(const HomeInputs& in, std::string& home, std::string& m
     message = "cannot create the data directory " + dir + (ec ? ": " + ec.message() : "");
     return 1;
   }
-  if (InstallShippedData(dir, in.shippedDirs, message) < 0) return 1;
+  if (Fill(dir, in, true, message, notice) != 0) return 1;
   home = dir;
   return 0;
 }

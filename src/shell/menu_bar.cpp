@@ -297,7 +297,9 @@ void ExitProgram(const std::string& message) {
   platform::PrintAfterRestore(text);
   // What the exit handler does on every end: save what a failed save left behind.
   ShellPhase("EmergencyExit");
-  throw platform::ProgramExit{0};
+  // An end with a message of its own is a failure (a history that cannot be read, no disk
+  // space): scripts see it in the status.
+  throw platform::ProgramExit{message == NoMessage ? 0 : 1};
 }
 
 void FatalError(int code) {

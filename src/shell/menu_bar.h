@@ -27,6 +27,9 @@ extern const std::string NoMessage;
 // argv[0], when there is one, is the system name.
 void RunProgram(int argc, const char* const* argv);
 void ShellPhase(std::string_view phase);
+// Ends the program: the exit steps, then message (or the credit line for NoMessage) on
+// the restored screen. The status is 0 with NoMessage and 1 with a message of its own,
+// which only failures give.
 [[noreturn]] void ExitProgram(const std::string& message);
 
 // The keys every menu and editor shares. Answers true when the key was one of them:
