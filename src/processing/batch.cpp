@@ -188,6 +188,7 @@ int Process(const std::string& home, const std::string& system, bool archive) {
 }  // namespace
 
 int RunProcessCommand(const std::string& home, const std::string& system, bool archive) {
+  if (system.empty()) return Fail("no system named", kRefused);
   // Every dialog of the program reads a key; without a screen there is none to read, and
   // the command stops with what the dialog said.
   try {
