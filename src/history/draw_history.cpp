@@ -132,7 +132,10 @@ int RemoveDrawAt(std::string_view path, platform::FileHandle& f, std::uint32_t i
 }
 
 int WriteHistoryFile(std::string_view path, const std::vector<DrawRecord>& draws) {
-  if (platform::FileExists(path)) platform::SetReadOnly(path, false);
+  // A history that cannot be made writable (a read-only file system) says why.
+  if (platform::FileExists(path)) {
+    if (int rc = platform::SetReadOnly(path, false); rc != 0) return rc;
+  }
   const DrawRecord none{};
   int rc = platform::SaveWholeFile(path, draws.empty() ? &none : draws.data(),
                                    draws.size() * kDrawRecordSize);

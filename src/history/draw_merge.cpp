@@ -1,6 +1,7 @@
 #include "history/draw_merge.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "history/draw_text.h"
 
@@ -14,10 +15,10 @@ bool SameNumbers(const DrawRecord& a, const DrawRecord& b) {
 
 }  // namespace
 
-DrawMerger::DrawMerger(const std::vector<DrawRecord>& history) : history_(history) {
-  byDate_.reserve(history.size() * 2);
-  for (std::size_t i = 0; i < history.size(); ++i)
-    byDate_[DateKey(history[i])].push_back({true, i});
+DrawMerger::DrawMerger(std::vector<DrawRecord> history) : history_(std::move(history)) {
+  byDate_.reserve(history_.size() * 2);
+  for (std::size_t i = 0; i < history_.size(); ++i)
+    byDate_[DateKey(history_[i])].push_back({true, i});
 }
 
 const DrawRecord& DrawMerger::Numbers(const Known& k) const {

@@ -40,7 +40,7 @@ class DrawMerger {
  public:
   static constexpr std::size_t kKeptConflicts = 100;
 
-  explicit DrawMerger(const std::vector<DrawRecord>& history);
+  explicit DrawMerger(std::vector<DrawRecord> history);  // the history as it is stored
   void Add(const ImportedDraw& d);
 
   std::size_t added() const { return fresh_.size(); }
@@ -58,7 +58,7 @@ class DrawMerger {
   };
   const DrawRecord& Numbers(const Known& k) const;
 
-  const std::vector<DrawRecord>& history_;
+  std::vector<DrawRecord> history_;
   std::unordered_map<int, std::vector<Known>> byDate_;
   std::vector<ImportedDraw> fresh_;
   std::size_t alreadyThere_ = 0, conflictCount_ = 0;

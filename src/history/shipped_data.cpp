@@ -99,7 +99,13 @@ int Install(const std::string& dir, const std::vector<std::string>& shippedDirs,
 int Fill(const std::string& dir, const HomeInputs& in, bool history, std::string& message,
          std::string& notice) {
   const bool had = HasHistory(dir);
-  if (Install(dir, in.shippedDirs, history, message) < 0) return 1;
+  if (Install(dir, in.shippedDirs, history, message) < 0) {
+    // A home that has its history can go on without the other files (the help).
+    if (history && !HasHistory(dir)) return 1;
+    notice = message;
+    message.clear();
+    return 0;
+  }
   if (!had && HasHistory(dir))
     notice = dir + " held no draw history: it was given the shipped one";
   return 0;

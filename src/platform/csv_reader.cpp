@@ -19,7 +19,7 @@ constexpr std::size_t kPiece = 64 * 1024;
 // libcsv grows its field buffer with this; refusing past the limit stops a file without
 // line ends (a binary file, a file of one endless line) from filling memory.
 void* LimitedRealloc(void* p, std::size_t n) {
-  if (n > kMaxCsvField + 1024) return nullptr;
+  if (n > kMaxCsvField + 256) return nullptr;
   return std::realloc(p, n);
 }
 
