@@ -1,4 +1,5 @@
 // The command line (CLI11) and the choice of front end; nothing else.
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -12,8 +13,7 @@
 #include <string>
 #include <vector>
 
-#include <CLI/CLI.hpp>
-
+#include "app/data_commands.h"
 #include "platform/cp737.h"
 #include "platform/files.h"
 #include "platform/front_end.h"
@@ -23,7 +23,6 @@
 #include "platform/screen.h"
 #include "platform/settings.h"
 #include "platform/terminal.h"
-#include "app/data_commands.h"
 #include "processing/batch.h"
 #include "shell/menu_bar.h"
 #include "systems/home_directory.h"
@@ -205,20 +204,28 @@ int ParseAndRun(int argc, char** argv) {
   Options o;
   cli.add_option("--home", o.home,
                  "the home directory (default: the current directory when it holds a draw "
-                 "history, else $XDG_DATA_HOME/quintara)");
+                 "history, else $XDG_DATA_HOME/quintara)")
+      ->type_name("DIR");
   cli.add_flag("--mono", o.mono, "monochrome colours");
-  cli.add_option("--keys", o.keys, "headless: the key script (- for standard input)");
-  cli.add_option("--screen", o.screenFile, "headless: write the screen's text here at the end");
-  cli.add_option("--attrs", o.attrsFile, "headless: write the screen's attributes here at the end");
-  cli.add_option("--clock", o.clock, "headless: the virtual clock's start, \"YYYY-MM-DD HH:MM:SS\"");
-  cli.add_option("SYSTEM", o.rest, "the system to open (default NONAME)")->expected(0, 1);
+  cli.add_option("--keys", o.keys, "headless: the key script (- for standard input)")
+      ->type_name("FILE");
+  cli.add_option("--screen", o.screenFile, "headless: write the screen's text here at the end")
+      ->type_name("FILE");
+  cli.add_option("--attrs", o.attrsFile, "headless: write the screen's attributes here at the end")
+      ->type_name("FILE");
+  cli.add_option("--clock", o.clock, "headless: the virtual clock's start")
+      ->type_name("\"YYYY-MM-DD HH:MM:SS\"");
+  cli.add_option("SYSTEM", o.rest, "the system to open (default NONAME)")
+      ->expected(0, 1)
+      ->type_name("");
 
   auto homeOption = [](CLI::App* c, std::string& into) {
-    c->add_option("--home", into, "the home directory, as for the program");
+    c->add_option("--home", into, "the home directory, as for the program")->type_name("DIR");
   };
   auto systemArgument = [](CLI::App* c, std::string& into) {
     c->add_option("SYSTEM", into, "the system, named as on the program's command line")
-        ->required();
+        ->required()
+        ->type_name("");
   };
 
   std::string home, system;
@@ -239,7 +246,8 @@ int ParseAndRun(int argc, char** argv) {
   importDraws->add_flag("--skip-bad", import.skipBad,
                         "import the good lines of files that also hold bad ones");
   importDraws->add_option("FILE", import.files, "CSV files of draws (- for standard input)")
-      ->required();
+      ->required()
+      ->type_name("");
 
   std::string format;
   CLI::App* exportDraws =
@@ -263,8 +271,13 @@ int ParseAndRun(int argc, char** argv) {
       "count, for every stored draw, the proposed columns that share 3, 4, 5 and 6 numbers "
       "with it");
   homeOption(backtestCommand, backtest.home);
-  backtestCommand->add_option("--from", backtest.from, "the first date of the draws compared");
-  backtestCommand->add_option("--to", backtest.to, "the last date of the draws compared");
+  backtestCommand
+      ->add_option("--from", backtest.from,
+                   "the first date of the draws compared (YYYY-MM-DD, DD/MM/YYYY, DD-MM-YYYY "
+                   "or D.M.YYYY)")
+      ->type_name("DATE");
+  backtestCommand->add_option("--to", backtest.to, "the last date of the draws compared")
+      ->type_name("DATE");
   backtestCommand->add_option("--format", backtest.format, "table or csv")
       ->check(CLI::IsMember({"table", "csv"}))
       ->default_str("table");

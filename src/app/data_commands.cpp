@@ -71,7 +71,8 @@ class Output {
  private:
   static constexpr std::size_t kSize = 1 << 16;
   void Flush() {
-    if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) != buffer_.size())
+    if (!buffer_.empty() &&
+        std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) != buffer_.size())
       ok_ = false;
     buffer_.clear();
   }
@@ -96,7 +97,8 @@ bool ReadHistory(const char* command, std::vector<history::DrawRecord>& draws, i
   const std::string path = history::HistoryFilePath();
   const int rc = history::ReadAllDraws(path, draws);
   if (rc != 0) {
-    status = Fail(command, "cannot read the draw history " + Utf8(path) + " (" + ErrorText(rc) + ")");
+    status =
+        Fail(command, "cannot read the draw history " + Utf8(path) + " (" + ErrorText(rc) + ")");
     return false;
   }
   return true;
@@ -162,8 +164,8 @@ class Importer {
               " bytes: this is not a file of draws; the rest of the file is not read",
           tally);
     else if (tally.draws == 0 && tally.bad == 0)
-      Bad(name, headerLine + 1, headerLine ? "no draws after the header" : "no draws: the file is empty",
-          tally);
+      Bad(name, headerLine + 1,
+          headerLine ? "no draws after the header" : "no draws: the file is empty", tally);
     if (tally.bad > kReportedBadLines)
       std::fprintf(stderr, "%s: %llu more bad lines not shown\n", name.c_str(),
                    static_cast<unsigned long long>(tally.bad - kReportedBadLines));
@@ -173,10 +175,10 @@ class Importer {
 
   void ReportConflicts() const {
     for (const history::DrawConflict& c : merger_.conflicts()) {
-      const std::string where = c.knownInHistory
-                                    ? "draw " + std::to_string(c.historyIndex + 1) + " of the history"
-                                    : options_.files[c.earlier.source] + ":" +
-                                          std::to_string(c.earlier.line);
+      const std::string where =
+          c.knownInHistory
+              ? "draw " + std::to_string(c.historyIndex + 1) + " of the history"
+              : options_.files[c.earlier.source] + ":" + std::to_string(c.earlier.line);
       std::fprintf(stderr, "%s:%llu: conflict: %s %s, but %s has %s on that date\n",
                    options_.files[c.incoming.source].c_str(),
                    static_cast<unsigned long long>(c.incoming.line),
@@ -387,7 +389,8 @@ int ExportColumns(const std::string& home, const std::string& format, const std:
   });
   platform::CloseFile(f);
   if (rc != 0)
-    return Fail(kCommand, "cannot read " + Utf8(systems::Files.Columns) + " (" + ErrorText(rc) + ")");
+    return Fail(kCommand,
+                "cannot read " + Utf8(systems::Files.Columns) + " (" + ErrorText(rc) + ")");
   if (!out.Finish()) return Fail(kCommand, "cannot write to standard output");
   return kDone;
 }
@@ -397,7 +400,8 @@ namespace {
 bool DateBound(const char* command, const std::string& text, const char* option, int& key,
                int& status) {
   int day = 0, month = 0, year = 0;
-  if (!history::ParseDateText(text, day, month, year) || !history::IsCalendarDate(day, month, year)) {
+  if (!history::ParseDateText(text, day, month, year) ||
+      !history::IsCalendarDate(day, month, year)) {
     status = Fail(command,
                   std::string(option) + " \"" + text +
                       "\" is not a date (YYYY-MM-DD, DD/MM/YYYY, DD-MM-YYYY or D.M.YYYY)",
@@ -459,7 +463,8 @@ int Backtest(const BacktestOptions& o) {
   });
   platform::CloseFile(f);
   if (rc != 0)
-    return Fail(kCommand, "cannot read " + Utf8(systems::Files.Columns) + " (" + ErrorText(rc) + ")");
+    return Fail(kCommand,
+                "cannot read " + Utf8(systems::Files.Columns) + " (" + ErrorText(rc) + ")");
   if (skipped > 0)
     std::fprintf(stderr,
                  "quintara backtest: %llu records of %s are not columns (or repeat one more "

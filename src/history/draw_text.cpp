@@ -58,9 +58,9 @@ bool ParseDate(std::string_view s, int& day, int& month, int& year) {
   return false;
 }
 
-constexpr const char* kMonthNames[12] = {"January", "February", "March",     "April",
-                                         "May",     "June",     "July",      "August",
-                                         "September", "October", "November", "December"};
+constexpr const char* kMonthNames[12] = {"January",   "February", "March",    "April",
+                                         "May",       "June",     "July",     "August",
+                                         "September", "October",  "November", "December"};
 
 std::string Quoted(std::string_view s) {
   constexpr std::size_t kShown = 40;
@@ -167,8 +167,8 @@ bool DrawFromRow(const std::vector<std::string>& fields, DrawRecord& d, std::str
     return false;
   }
   if (month < 1 || month > 12) {
-    reason = Quoted(dateText) + " is not a calendar date: there is no month " +
-             std::to_string(month);
+    reason =
+        Quoted(dateText) + " is not a calendar date: there is no month " + std::to_string(month);
     return false;
   }
   if (!IsCalendarDate(day, month, year)) {
@@ -215,8 +215,8 @@ std::string DrawCsvLine(const DrawRecord& d) {
 }
 
 std::string DrawJsonLine(const DrawRecord& d, std::size_t drawNumber, bool last) {
-  std::string line = "  {\"draw\": " + std::to_string(drawNumber) + ", \"date\": \"" +
-                     IsoDate(d) + "\", \"numbers\": [";
+  std::string line = "  {\"draw\": " + std::to_string(drawNumber) + ", \"date\": \"" + IsoDate(d) +
+                     "\", \"numbers\": [";
   for (int k = 0; k < 6; ++k) line += (k ? ", " : "") + std::to_string(d.numbers[k]);
   return line + (last ? "]}\n" : "]},\n");
 }

@@ -330,7 +330,8 @@ void Editor::Append() {
 }
 
 void Editor::ClearRow(int row) {
-  shell::WriteAt(kX + 1, ScreenRow(row), Attr(shell::LightGray, shell::White), std::string(43, ' '));
+  shell::WriteAt(kX + 1, ScreenRow(row), Attr(shell::LightGray, shell::White),
+                 std::string(43, ' '));
 }
 
 // Del: the draw under the cursor leaves the history, after a question; the draws after it

@@ -106,8 +106,7 @@ int Fill(const std::string& dir, const HomeInputs& in, bool history, std::string
     message.clear();
     return 0;
   }
-  if (!had && HasHistory(dir))
-    notice = dir + " held no draw history: it was given the shipped one";
+  if (!had && HasHistory(dir)) notice = dir + " held no draw history: it was given the shipped one";
   return 0;
 }
 

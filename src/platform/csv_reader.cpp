@@ -26,8 +26,8 @@ void* LimitedRealloc(void* p, std::size_t n) {
 struct ParseState {
   const std::function<void(const CsvRow&)>* onRow;
   std::vector<std::string> fields;
-  std::uint64_t line = 1;       // the line the parser has reached
-  std::uint64_t rowLine = 0;    // the line the current row started on; 0: no row begun
+  std::uint64_t line = 1;     // the line the parser has reached
+  std::uint64_t rowLine = 0;  // the line the current row started on; 0: no row begun
   bool truncated = false;
   bool afterCarriageReturn = false;
 };

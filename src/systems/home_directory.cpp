@@ -10,8 +10,7 @@
 
 namespace systems {
 
-int ChooseHomeDirectory(const std::string& homeArg, std::string& message,
-                        NewHomeHistory newHome) {
+int ChooseHomeDirectory(const std::string& homeArg, std::string& message, NewHomeHistory newHome) {
   history::HomeInputs in;
   in.homeArg = homeArg;
   in.currentDir = platform::Cp737ToUtf8(platform::CurrentDir());

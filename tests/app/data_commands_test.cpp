@@ -57,9 +57,9 @@ CommandRun Binary(const std::string& args, const std::string& prefix = "",
 }
 
 const std::string kShippedCsv = std::string(QUINTARA_SOURCE_DIR) + "/data/draws.csv";
-const std::string kCanadaCsv = std::string(QUINTARA_SOURCE_DIR) + "/tests/fixtures/draws-canada-649.csv";
-const std::string kShippedHistory =
-    std::string(QUINTARA_BUILD_DIR) + "/share/quintara/History.SD_";
+const std::string kCanadaCsv =
+    std::string(QUINTARA_SOURCE_DIR) + "/tests/fixtures/draws-canada-649.csv";
+const std::string kShippedHistory = std::string(QUINTARA_BUILD_DIR) + "/share/quintara/History.SD_";
 
 std::vector<DrawRecord> Draws(const std::string& historyBytes) {
   std::vector<DrawRecord> d(historyBytes.size() / 9);
@@ -136,8 +136,9 @@ TEST(ImportDraws, TheCanadianDrawsNeedSkipBadForTheirYearsBefore1990) {
   EXPECT_EQ(refused.status, 2);
   EXPECT_FALSE(home.Has("History.SD_"));
   EXPECT_FALSE(home.Has("UpDate.SD_"));
-  EXPECT_EQ(refused.out, "refused: 3590 to add, 0 already there, 0 conflicts, 620 bad lines; "
-                         "nothing written\n");
+  EXPECT_EQ(refused.out,
+            "refused: 3590 to add, 0 already there, 0 conflicts, 620 bad lines; "
+            "nothing written\n");
   EXPECT_NE(refused.err.find(kCanadaCsv + ":2: the year 1982 cannot be stored"), std::string::npos)
       << refused.err.substr(0, 300);
   EXPECT_NE(refused.err.find("520 more bad lines not shown"), std::string::npos);
@@ -162,9 +163,11 @@ TEST(ImportDraws, DialectsAndDateFormsGiveTheSameHistory) {
   } cases[] = {
       {"comma, header, ISO dates", expected},
       {"semicolon, CRLF, DD/MM/YYYY", "31/08/2025;6;5;4;3;2;1\r\n03/09/2025;12;11;10;9;8;7\r\n"},
-      {"tab, D.M.YYYY, blank lines", "\n3.9.2025\t7\t8\t9\t10\t11\t12\n\n31.8.2025\t1\t2\t3\t4\t5\t6"},
+      {"tab, D.M.YYYY, blank lines",
+       "\n3.9.2025\t7\t8\t9\t10\t11\t12\n\n31.8.2025\t1\t2\t3\t4\t5\t6"},
       {"byte-order mark, DD-MM-YYYY, quotes",
-       "\xEF\xBB\xBF" "Date,A,B,C,D,E,F\n\"31-08-2025\",\"1\",2,3,4,5,6\n03-09-2025,7,8,9,10,11,12,\n"},
+       "\xEF\xBB\xBF"
+       "Date,A,B,C,D,E,F\n\"31-08-2025\",\"1\",2,3,4,5,6\n03-09-2025,7,8,9,10,11,12,\n"},
       {"CR line ends, blanks", "2025-08-31 , 1, 2, 3, 4, 5, 6\r 2025-09-03,7,8,9,10,11,12\r"},
   };
   for (const auto& c : cases) {
@@ -194,8 +197,14 @@ TEST(ImportDraws, BadInputIsNamedByFileAndLineAndTheHistoryStaysWhole) {
        "2: has 7 numbers after the date, not 6"},
       {"a number outside 1..49", "2025-09-03,1,2,3,4,5,50\n", "1: the number 50 is outside"},
       {"a repeated number", "\n\n2025-09-03,1,2,3,3,5,6\n", "3: the number 3 is repeated"},
-      {"an impossible date", "31/02/2027,1,2,3,4,5,6\n", "1: \"31/02/2027\" is not a calendar date"},
-      {"UTF-16", std::string("\xFF\xFE" "2\0" "0\0", 6), "1: UTF-16 text"},
+      {"an impossible date", "31/02/2027,1,2,3,4,5,6\n",
+       "1: \"31/02/2027\" is not a calendar date"},
+      {"UTF-16",
+       std::string("\xFF\xFE"
+                   "2\0"
+                   "0\0",
+                   6),
+       "1: UTF-16 text"},
       {"a line without end", "2025-09-03,1,2,3,4,5,6\n" + std::string(100000, '7'),
        "2: a field of more than 65536 bytes"},
   };
@@ -259,7 +268,8 @@ TEST(ImportDraws, OverlapsConflictsAndCheck) {
                                              "2025-09-10,1,2,3,4,5,6\n"
                                              "2025-09-06,3,13,23,33,43,45\n"));
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.out, "refused: 1 to add, 0 already there, 1 conflict, 0 bad lines; nothing written\n");
+  EXPECT_EQ(r.out,
+            "refused: 1 to add, 0 already there, 1 conflict, 0 bad lines; nothing written\n");
   EXPECT_NE(r.err.find(home.File("conflict.csv") +
                        ":2: conflict: 2025-09-06 3 13 23 33 43 45, but draw 3451 of the history "
                        "has 3 13 23 33 43 44 on that date"),
@@ -274,7 +284,8 @@ TEST(ImportDraws, AFailingWriteLeavesTheOldHistory) {
   // signal is ignored, so the write reports the error).
   {
     Home home(Shipped());
-    const CommandRun r = home.Import(home.Write("new.csv", newDraw), "trap '' XFSZ; ulimit -f 16; ");
+    const CommandRun r =
+        home.Import(home.Write("new.csv", newDraw), "trap '' XFSZ; ulimit -f 16; ");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot write the draw history " + home.File("History.SD_")),
               std::string::npos)
@@ -293,7 +304,8 @@ TEST(ImportDraws, AFailingWriteLeavesTheOldHistory) {
   Home home(Shipped());
   const std::string mount = home.File("ro");
   fs::create_directory(mount);
-  if (testing_support::Shell("mount -t tmpfs -o size=1m tmpfs " + Quote(mount) + " 2>/dev/null") != 0)
+  if (testing_support::Shell("mount -t tmpfs -o size=1m tmpfs " + Quote(mount) + " 2>/dev/null") !=
+      0)
     GTEST_SKIP() << "no mount here: the read-only file system is not tried";
   fs::copy_file(home.File("History.SD_"), mount + "/History.SD_");
   const std::string file = home.Write("new.csv", newDraw);
@@ -316,7 +328,8 @@ TEST(ImportDraws, ASimulationOfTheOldHistoryIsDroppedWhenItsSystemOpens) {
   sim.Method = 11;
   sim.Draws = static_cast<std::uint16_t>(Shipped().size());
   std::memcpy(sim.LastDraw, Shipped().back().numbers, 6);
-  WriteFileText(home.File("NONAME.EM_"), std::string(reinterpret_cast<const char*>(&sim), sizeof sim));
+  WriteFileText(home.File("NONAME.EM_"),
+                std::string(reinterpret_cast<const char*>(&sim), sizeof sim));
   // Still valid before the import: the program starts without a word about it.
   auto run = testing_support::RunHeadless(home.path(), "");
   EXPECT_EQ(run.Text(1, 24, 11), " F1 Βοήθεια");  // the status line, no message
@@ -387,7 +400,8 @@ TEST_F(Processed, ExportColumnsWritesEveryProposedColumn) {
 }
 
 TEST_F(Processed, BacktestCountsWhatAComparisonOfEveryColumnCounts) {
-  const CommandRun r = home_.Command("backtest", "--format csv --from 1991-01-01 --to 31/12/1992 TEST");
+  const CommandRun r =
+      home_.Command("backtest", "--format csv --from 1991-01-01 --to 31/12/1992 TEST");
   ASSERT_EQ(r.status, 0) << r.err;
   std::istringstream lines(r.out);
   std::string line;
@@ -432,7 +446,8 @@ TEST_F(Processed, BacktestCountsWhatAComparisonOfEveryColumnCounts) {
 TEST(CommandLine, HelpForTheProgramAndEveryCommand) {
   const CommandRun program = Binary("--help");
   EXPECT_EQ(program.status, 0);
-  for (const char* command : {"process", "import-draws", "export-draws", "export-columns", "backtest"}) {
+  for (const char* command :
+       {"process", "import-draws", "export-draws", "export-columns", "backtest"}) {
     EXPECT_NE(program.out.find(command), std::string::npos) << command;
     const CommandRun r = Binary(std::string(command) + " --help");
     EXPECT_EQ(r.status, 0) << command;

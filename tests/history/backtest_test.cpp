@@ -39,8 +39,11 @@ TEST(Backtest, SubsetCountsEqualTheCountColumnByColumn) {
   struct Case {
     const char* name;
     std::vector<Col> columns;
-  } cases[] = {{"no column", {}}, {"one column", {{1, 2, 3, 4, 5, 6}}}, {"random", {}},
-               {"crowded", {}}, {"repeated columns", {}}};
+  } cases[] = {{"no column", {}},
+               {"one column", {{1, 2, 3, 4, 5, 6}}},
+               {"random", {}},
+               {"crowded", {}},
+               {"repeated columns", {}}};
   for (int i = 0; i < 300; ++i) cases[2].columns.push_back(RandomColumn(rng));
   // Columns of few numbers share many subsets with each other and with the draws.
   for (int i = 0; i < 300; ++i) cases[3].columns.push_back(RandomColumn(rng, 12));

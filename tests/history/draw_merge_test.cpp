@@ -32,7 +32,7 @@ TEST(DrawMerge, AlreadyThereConflictsAndNewDraws) {
   const std::vector<DrawRecord> history = {Draw({1, 2, 3, 4, 5, 6}, 1, 1, 2020),
                                            Draw({7, 8, 9, 10, 11, 12}, 4, 1, 2020)};
   DrawMerger m(history);
-  m.Add(In(Draw({1, 2, 3, 4, 5, 6}, 1, 1, 2020), 2));    // stored: already there
+  m.Add(In(Draw({1, 2, 3, 4, 5, 6}, 1, 1, 2020), 2));     // stored: already there
   m.Add(In(Draw({7, 8, 9, 10, 11, 13}, 4, 1, 2020), 3));  // other numbers: a conflict
   m.Add(In(Draw({20, 21, 22, 23, 24, 25}, 8, 1, 2020), 4));
   m.Add(In(Draw({20, 21, 22, 23, 24, 25}, 8, 1, 2020), 9, 1));  // read twice: already there

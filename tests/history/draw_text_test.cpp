@@ -27,9 +27,9 @@ TEST(DrawRow, DateFormsAndNumbersInAnyOrder) {
     const char* row;
     int day, month, year;
   } cases[] = {
-      {"2025-09-03,1,2,3,4,5,6", 3, 9, 2025},     {"03/09/2025,1,2,3,4,5,6", 3, 9, 2025},
-      {"03-09-2025,1,2,3,4,5,6", 3, 9, 2025},     {"3.9.2025,1,2,3,4,5,6", 3, 9, 2025},
-      {"2025-9-3,1,2,3,4,5,6", 3, 9, 2025},       {"29/02/2024,6,5,4,3,2,1", 29, 2, 2024},
+      {"2025-09-03,1,2,3,4,5,6", 3, 9, 2025},      {"03/09/2025,1,2,3,4,5,6", 3, 9, 2025},
+      {"03-09-2025,1,2,3,4,5,6", 3, 9, 2025},      {"3.9.2025,1,2,3,4,5,6", 3, 9, 2025},
+      {"2025-9-3,1,2,3,4,5,6", 3, 9, 2025},        {"29/02/2024,6,5,4,3,2,1", 29, 2, 2024},
       {" 1990-01-01 , 01 ,2,3,4,5,6", 1, 1, 1990}, {"31.12.2244,1,2,3,4,5,6,,", 31, 12, 2244},
   };
   for (const auto& c : cases) {
@@ -53,15 +53,18 @@ TEST(DrawRow, EveryFaultHasItsReason) {
       {"2025-09-03,1,2,3,4,5,6,7", "has 7 numbers after the date, not 6"},
       {"2025-09-03", "has 1 field, not a date and six numbers"},
       {"a,b,c,d,e,f,g,h,i,j", "has 10 fields, not a date and six numbers"},
-      {"2025/09/03,1,2,3,4,5,6", "\"2025/09/03\" is not a date (YYYY-MM-DD, DD/MM/YYYY, "
-                                 "DD-MM-YYYY or D.M.YYYY)"},
+      {"2025/09/03,1,2,3,4,5,6",
+       "\"2025/09/03\" is not a date (YYYY-MM-DD, DD/MM/YYYY, "
+       "DD-MM-YYYY or D.M.YYYY)"},
       {"3 Sep 2025,1,2,3,4,5,6", "\"3 Sep 2025\" is not a date"},
-      {"31/02/2027,1,2,3,4,5,6", "\"31/02/2027\" is not a calendar date: February 2027 has 28 days"},
+      {"31/02/2027,1,2,3,4,5,6",
+       "\"31/02/2027\" is not a calendar date: February 2027 has 28 days"},
       {"29/02/2100,1,2,3,4,5,6", "February 2100 has 28 days"},
       {"31-04-2026,1,2,3,4,5,6", "April 2026 has 30 days"},
       {"2026-13-01,1,2,3,4,5,6", "there is no month 13"},
       {"00/01/2026,1,2,3,4,5,6", "January 2026 has 31 days"},
-      {"1982-06-12,3,11,12,14,41,43", "the year 1982 cannot be stored: the history holds 1990 to 2244"},
+      {"1982-06-12,3,11,12,14,41,43",
+       "the year 1982 cannot be stored: the history holds 1990 to 2244"},
       {"2245-01-01,1,2,3,4,5,6", "the year 2245 cannot be stored"},
       {"2025-09-03,1,2,3,4,5,50", "the number 50 is outside 1..49"},
       {"2025-09-03,0,2,3,4,5,6", "the number 0 is outside 1..49"},

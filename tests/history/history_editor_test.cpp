@@ -525,8 +525,8 @@ TEST_F(EditorInProcess, DelRemovesTheDrawUnderTheCursorAfterAQuestion) {
     EXPECT_EQ(std::memcmp(stored.data(), expected.data(), 19 * sizeof(DrawRecord)), 0);
     EXPECT_EQ(history::HistoryChange, 255);
     EXPECT_EQ(history::DrawCount, 19);
-    EXPECT_TRUE(std::equal(history::LastDraw.begin(), history::LastDraw.end(),
-                           expected.back().numbers));
+    EXPECT_TRUE(
+        std::equal(history::LastDraw.begin(), history::LastDraw.end(), expected.back().numbers));
     // As after any change: the simulation of the old history is gone, the statistics are
     // those of a rebuild, and the history is read-only again.
     EXPECT_FALSE(systems::HasSimulation);

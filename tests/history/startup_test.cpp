@@ -27,7 +27,9 @@ TEST(StartupChecks, HistoryFailuresEndWithTheirMessage) {
     bool create;
     std::string message;
   } cases[] = {
-      {"a history that cannot be opened (a directory)", {}, false,
+      {"a history that cannot be opened (a directory)",
+       {},
+       false,
        "Πρόβλημα στο Ιστορικό Αρχείο. -RS5"},
       {"empty history", {}, true, "Πρόβλημα στο Ιστορικό Αρχείο. -RD100"},
       {"damaged last draw",

@@ -63,7 +63,10 @@ TEST(CsvReader, RowsAndTheirLinesUnderEveryLineEnd) {
 }
 
 TEST(CsvReader, ByteOrderMarksAndDelimiter) {
-  const Read bom = ReadText("\xEF\xBB\xBF" "date;n1\n1;2\n", ';');
+  const Read bom = ReadText(
+      "\xEF\xBB\xBF"
+      "date;n1\n1;2\n",
+      ';');
   EXPECT_EQ(bom.head.substr(0, 4), "date");  // the mark is dropped before anything sees it
   ASSERT_EQ(bom.rows.size(), 2u);
   EXPECT_EQ(bom.rows[0][0], "date");
