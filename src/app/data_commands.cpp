@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "history/backtest.h"
-#include "history/draw_history.h"
-#include "history/draw_merge.h"
-#include "history/draw_text.h"
-#include "history/stats_cache.h"
+#include "core/backtest.h"
+#include "core/draw_history.h"
+#include "core/draw_merge.h"
+#include "core/draw_text.h"
+#include "core/stats_cache.h"
 #include "platform/cp737.h"
 #include "platform/csv_reader.h"
 #include "platform/files.h"
-#include "shell/menu_bar.h"
-#include "systems/home_directory.h"
-#include "systems/system_files.h"
+#include "app/menu_bar.h"
+#include "core/home_directory.h"
+#include "core/system_files.h"
 
 namespace app {
 
@@ -326,13 +326,13 @@ namespace {
 // Opens the ".SG_" of the system named as on the command line.
 bool OpenColumns(const char* command, const std::string& system, platform::FileHandle& f,
                  std::uint64_t& count, std::string& name, int& status) {
-  shell::SystemName = shell::FormSystemName(platform::Utf8ToCp737(system).c_str());
-  if (!shell::IsSystemName(shell::SystemName)) {
+  systems::SystemName = app::FormSystemName(platform::Utf8ToCp737(system).c_str());
+  if (!app::IsSystemName(systems::SystemName)) {
     status = Fail(command, "\"" + system + "\" is no system name", kRefused);
     return false;
   }
   systems::FormFileNames();
-  name = Utf8(shell::SystemName);
+  name = Utf8(systems::SystemName);
   const std::string path = Utf8(systems::Files.Columns);
   int rc = platform::OpenFile(f, systems::Files.Columns, platform::OpenMode::Read);
   if (rc == 2) {

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "history/draw_history.h"
-#include "history/draw_text.h"
-#include "history/simulation_record.h"
-#include "history/stats_cache.h"
-#include "processing/params.h"
+#include "core/draw_history.h"
+#include "core/draw_text.h"
+#include "core/simulation_record.h"
+#include "core/stats_cache.h"
+#include "core/params.h"
 #include "test_support.h"
 
 namespace {
