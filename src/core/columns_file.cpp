@@ -10,7 +10,7 @@
 #include "core/system_files.h"
 #include "platform/cp737.h"
 #include "platform/files.h"
-#include "platform/screen.h"
+#include "platform/memory_budget.h"
 
 namespace processing {
 

@@ -14,10 +14,7 @@
 #include "core/analysis_record.h"
 #include "core/engine_chunks.h"
 #include "core/prompts.h"
-#include "platform/key_codes.h"
-#include "platform/keyboard.h"
-#include "platform/program_exit.h"
-#include "platform/screen.h"
+#include "platform/memory_budget.h"
 
 namespace processing {
 
@@ -79,45 +76,6 @@ void FlushCounters(CounterDisplay& d) {
   WriteCount(Run.x + 35, Run.y + 11, d.accepted);
 }
 
-// The key check of the original keyboard read: an extended key gives 0 first (discarded)
-// and its scan code is held; the held code is what the read triggered by the next
-// keystroke answers, and that keystroke stays waiting. 19 (Ctrl+S, or Alt+R's scan code)
-// stops the run, 59 (";", or F1's scan code) shows help.
-struct KeyState {
-  int held = -1;
-};
-
-// Answers false when the run is to stop.
-bool KeyCheck(KeyState& keys, CounterDisplay& d) {
-  FlushCounters(d);
-  platform::PresentIfDue();
-  // A termination signal ends the program as any end does; the run stops first.
-  if (platform::TerminationRequested()) {
-    CloseColumnsFile(false);
-    return false;
-  }
-  if (!platform::KeyWaiting()) return true;
-  int code;
-  if (keys.held >= 0) {
-    code = keys.held;
-    keys.held = -1;
-  } else {
-    code = platform::ReadKey();
-    if (code == 0) {
-      keys.held = platform::KeyWaiting() ? platform::ReadKey() : -1;
-      return true;
-    }
-  }
-  if (code == platform::keys::kCtrlS) {
-    CloseColumnsFile(false);
-    return false;
-  }
-  if (code == platform::keys::kF1) {
-    core::RunHelp();
-  }
-  return true;
-}
-
 bool OpenForArchive(int y) {
   if (Run.mode != kModeArchive) return true;
   Writer.expectedTotal = ColumnTotal(Params.Method);
@@ -160,12 +118,10 @@ class ChunkRunner {
  private:
   // The look between two chunks; false: the run stops here.
   bool Look() {
-    if (processing::Run.interactive && !KeyCheck(keys_, shown_)) return false;
-    if (processing::Run.stopAfter >= 0 && counted_ >= processing::Run.stopAfter) {
-      CloseColumnsFile(false);
-      return false;
-    }
-    return true;
+    FlushCounters(shown_);  // before anything can show the screen
+    if (core::RunLook(keys_, counted_)) return true;
+    CloseColumnsFile(false);
+    return false;
   }
 
   // false: the run stops after this chunk (a file failure ended it).
@@ -329,7 +285,7 @@ class ChunkRunner {
   std::int32_t interval_ = 1;
   std::int32_t shownFast_ = 0;
   std::int32_t counted_ = 0;
-  KeyState keys_;
+  core::RunKeys keys_;
   CounterDisplay shown_;
 };
 

@@ -42,9 +42,6 @@ struct RunState {
   std::uint8_t textAttr = 0x1F;   // the run window's text colour (set again after help)
   std::uint8_t valueAttr = 0x1E;  // its value colour
   int threads = 0;                // threads that evaluate; 0: QUINTARA_THREADS or one per core
-  // Tests: stop as a stop key does, at the first look at or after this many candidates
-  // (-1: never).
-  std::int32_t stopAfter = -1;
 };
 extern RunState Run;
 void ResetRunState();
