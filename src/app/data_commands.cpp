@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "app/menu_bar.h"
 #include "core/backtest.h"
 #include "core/draw_history.h"
 #include "core/draw_merge.h"
 #include "core/draw_text.h"
+#include "core/home_directory.h"
 #include "core/stats_cache.h"
+#include "core/system_files.h"
 #include "platform/cp737.h"
 #include "platform/csv_reader.h"
 #include "platform/files.h"
-#include "app/menu_bar.h"
-#include "core/home_directory.h"
-#include "core/system_files.h"
 
 namespace app {
 

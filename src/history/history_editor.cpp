@@ -329,8 +329,7 @@ void Editor::Append() {
 }
 
 void Editor::ClearRow(int row) {
-  ui::WriteAt(kX + 1, ScreenRow(row), Attr(ui::LightGray, ui::White),
-                 std::string(43, ' '));
+  ui::WriteAt(kX + 1, ScreenRow(row), Attr(ui::LightGray, ui::White), std::string(43, ' '));
 }
 
 // Del: the draw under the cursor leaves the history, after a question; the draws after it

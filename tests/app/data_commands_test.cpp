@@ -17,9 +17,9 @@
 
 #include "core/draw_history.h"
 #include "core/draw_text.h"
+#include "core/params.h"
 #include "core/simulation_record.h"
 #include "core/stats_cache.h"
-#include "core/params.h"
 #include "test_support.h"
 
 namespace {
