@@ -467,8 +467,8 @@ int Backtest(const BacktestOptions& o) {
                 "cannot read " + Utf8(systems::Files.Columns) + " (" + ErrorText(rc) + ")");
   if (skipped > 0)
     std::fprintf(stderr,
-                 "quintara backtest: %llu records of %s are not columns (or repeat one more "
-                 "than 255 times) and are left out\n",
+                 "quintara backtest: %llu records of %s are not columns (six different "
+                 "numbers 1..49, ascending) and are left out\n",
                  static_cast<unsigned long long>(skipped), Utf8(systems::Files.Columns).c_str());
   columns.Finish();
 
