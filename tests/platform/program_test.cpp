@@ -56,10 +56,22 @@ TEST(Headless, ProgramEndReportsItsStatusAndItsLine) {
   auto run = RunHeadless(home.path(), "<F10><A-x>");
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.stdoutText.find("Quintara Lotto"), std::string::npos) << run.stdoutText;
-  // Start-up failure: no history.
+  // Start-up failure: a history that cannot be opened ends with its message, through
+  // ExitProgram and so with status 0 as every normal end.
+  TempDir broken;
+  std::filesystem::create_directory(broken.File("History.SD_"));
+  auto failed = RunHeadless(broken.path(), "<Enter>");
+  EXPECT_NE(failed.stdoutText.find("-RS5"), std::string::npos) << failed.stdoutText;
+  EXPECT_EQ(failed.status, 0);
+  // A --home that exists but holds no history is given the shipped one, and says so.
   TempDir empty;
-  auto failed = RunHeadless(empty.path(), "<Enter>");
-  EXPECT_NE(failed.stdoutText.find("-RS2"), std::string::npos) << failed.stdoutText;
+  auto filled = RunHeadless(empty.path(), "<F10><A-x>");
+  EXPECT_EQ(filled.status, 0);
+  EXPECT_NE(filled.stderrText.find("held no draw history: it was given the shipped one"),
+            std::string::npos)
+      << filled.stderrText;
+  EXPECT_EQ(ReadFileText(empty.File("History.SD_")),
+            ReadFileText(std::string(QUINTARA_BUILD_DIR) + "/share/quintara/History.SD_"));
 }
 
 TEST(Headless, ScriptFromStandardInputAndBadUsage) {
