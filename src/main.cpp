@@ -202,7 +202,7 @@ int RunInteractiveOrHeadless(const Options& o) {
   } catch (const platform::TerminationForced&) {
     // A termination request that the program's loops did not pass on to the main loop.
     try {
-      shell::ShellPhase("EmergencyExit");
+      shell::EndAfterTermination();
     } catch (...) {
     }
     status = 0;

@@ -28,6 +28,9 @@ extern const std::string NoMessage;
 void RunProgram(int argc, const char* const* argv);
 void ShellPhase(std::string_view phase);
 [[noreturn]] void ExitProgram(const std::string& message);
+// Ends after a termination request (SIGHUP, SIGTERM, SIGINT, SIGQUIT, the terminal gone) as
+// Alt-X does, with the credit line, but saving unsaved parameters without asking.
+[[noreturn]] void EndAfterTermination();
 
 // The keys every menu and editor shares. Answers true when the key was one of them:
 // Alt-X (message 0, ExitProgram on yes), F1 (help), F6 (panel toggle at px, py).
