@@ -198,7 +198,8 @@ void DrawRow(int v, int state) {
                        numberAttr);
   }
   if (systems::HasAnalysis) {
-    shell::WriteAtBios(FitNumber(List.StatPassed[v], 9), x + 47, y, numberAttr);
+    // The count keeps a blank before its percentage: 8 digits hold every column of the game.
+    shell::WriteAtBios(FitNumber(List.StatPassed[v], 8), x + 47, y, numberAttr);
     shell::WriteAtBios(PercentText(List.StatPassed[v], List.TotalPassed + List.TotalCut) + "%",
                        x + 56, y, numberAttr);
     shell::WriteAtBios(FitNumber(List.StatCut[v], 9), x + 63, y, numberAttr);
