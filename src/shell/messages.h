@@ -9,6 +9,9 @@ namespace shell {
 
 extern std::int32_t LastError;
 
+// Messages of this program beyond the catalogue it was designed with.
+inline constexpr std::uint16_t kNameNotShown = 251;  // a file name the code page cannot show
+
 std::uint8_t ShowMessage(std::uint16_t code);  // 1 when a question was answered with Enter
 std::uint8_t IoErrorDialog();                  // 0 retry, 1 give up
 std::uint8_t GraphErrorDialog();               // always 1

@@ -315,6 +315,17 @@ void NameEntryBox(int x, int y, char mode) {
 void OpenSystem(int x, int y, std::string_view extension) {
   const std::string name = NameList(x, y, extension.substr(0, 4));
   if (name.empty()) return;
+  // A name whose characters the screen cannot show is listed with "?" in their place, and no
+  // file has that name; a file that went away since the list was made is not found either.
+  const std::string fileName = name + std::string(extension.substr(0, 4));
+  const auto found = [&] { return platform::FileExists(NameOnDisk(WorkDir, fileName)); };
+  if (!found()) {
+    if (name.find('?') != std::string::npos) {
+      shell::ShowMessage(shell::kNameNotShown);
+      return;
+    }
+    if (shell::Retry([&] { return found() ? 0 : kFileNotFound; }) != 0) return;
+  }
   if (ParamsDirty && shell::ShowMessage(201) == 1 && SaveParams() != 0) return;
   FormFileNames(name);
   if (LoadSystem() == 0) {
