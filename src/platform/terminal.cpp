@@ -250,17 +250,20 @@ class TerminalFrontEnd final : public FrontEnd {
     resized = 1;
   }
 
+  // The handlers are pointed at a new string while the one they used stays as it was, so
+  // that a signal arriving meanwhile writes a whole reset.
   void RegisterCrashRestore() {
-    resetBytes_ = ResetString();
+    resetIndex_ ^= 1;
+    const std::string& bytes = resetBytes_[resetIndex_] = ResetString();
     stopRestore.fd = -1;  // not read half-changed by a stop request
-    stopRestore.reset = resetBytes_.c_str();
-    stopRestore.resetLength = resetBytes_.size();
+    stopRestore.reset = bytes.c_str();
+    stopRestore.resetLength = bytes.size();
     stopRestore.saved = saved_;
     stopRestore.fd = fd_;
     detail::CrashRestore r;
     r.fd = fd_;
-    r.reset = resetBytes_.c_str();
-    r.resetLength = resetBytes_.size();
+    r.reset = bytes.c_str();
+    r.resetLength = bytes.size();
     r.hasTermios = true;
     std::memcpy(r.termios, &saved_, sizeof saved_);
     detail::SetCrashRestore(r);
@@ -427,7 +430,8 @@ class TerminalFrontEnd final : public FrontEnd {
   bool active_ = false;
   bool tooSmall_ = false;
   bool presented_ = false;
-  std::string resetBytes_;
+  std::string resetBytes_[2];  // the reset the handlers write, and the one before it
+  int resetIndex_ = 0;
   std::string input_;
   std::uint64_t lastInput_ = 0, lastPump_ = 0, lastPresent_ = 0;
   terminal_input::ShiftKeys shiftKeys_;
