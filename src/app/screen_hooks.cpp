@@ -82,11 +82,6 @@ void ShowRunCount(int x, int y, std::int32_t value) {
   ui::WriteAt(x, y, processing::Run.valueAttr, std::to_string(value < 0 ? 0 : value));
 }
 
-void HelpDuringRun() {
-  systems::HelpViewer();
-  ui::SetTextAttr(processing::Run.textAttr);
-}
-
 void DrawStatus() {
   ui::DrawStatusLine();
 }
@@ -106,7 +101,7 @@ void InstallScreenHooks() {
   p.systemSwitched = &DropShownSystem;
   p.askNewPath = &processing::AskNewPath;
   p.showRunCount = &ShowRunCount;
-  p.runHelp = &HelpDuringRun;
+  p.runLook = &processing::LookAtKeyboard;
   core::SetPrompts(p);
 }
 

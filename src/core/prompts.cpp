@@ -53,8 +53,8 @@ void ShowRunCount(int x, int y, std::int32_t value) {
   if (installed.showRunCount) installed.showRunCount(x, y, value);
 }
 
-void RunHelp() {
-  if (installed.runHelp) installed.runHelp();
+bool RunLook(RunKeys& keys, std::int32_t counted) {
+  return !installed.runLook || installed.runLook(keys, counted);
 }
 
 }  // namespace core

@@ -105,15 +105,16 @@ void WriteMessageText(std::uint16_t code, const Entry* e) {
     Put(white, "  " + std::to_string(code));
     return;
   }
-  switch (code) {
-    case 30:
-    case 31:
+  const auto m = static_cast<Msg>(code);
+  switch (m) {
+    case Msg::DiskFull:
+    case Msg::DiskFullGoOn:
       Put(white, " Ο Δίσκος "_cp);
       DriveTag();
-      Put(white,
-          code == 30 ? " είναι γεμάτος."_cp : " είναι γεμάτος. Να συνεχιστεί η Επεξεργασία"_cp);
+      Put(white, m == Msg::DiskFull ? " είναι γεμάτος."_cp
+                                    : " είναι γεμάτος. Να συνεχιστεί η Επεξεργασία"_cp);
       return;
-    case 34:
+    case Msg::DiskLimited:
       Put(static_cast<std::uint8_t>(white + kBlink), " * ");
       Put(OnRed(Yellow), "Προειδοποίηση!"_cp);
       Put(static_cast<std::uint8_t>(white + kBlink), " *");
@@ -124,9 +125,10 @@ void WriteMessageText(std::uint16_t code, const Entry* e) {
       break;
   }
   Put(white, e->text);
-  if (code == 200 || code == 201) Bracketed("[ ", CurrentStatusFacts(0).systemName, " ]");
-  if (code == 1001) Put(white, "65535");
-  if (code == 2000 || code == 2001) Bracketed("(", CurrentPatternName(), ")");
+  if (m == Msg::DeleteSystem || m == Msg::SaveParams)
+    Bracketed("[ ", CurrentStatusFacts(0).systemName, " ]");
+  if (m == Msg::SimulationRange) Put(white, "65535");
+  if (m == Msg::ResultsLost || m == Msg::AnalysisLost) Bracketed("(", CurrentPatternName(), ")");
 }
 
 void YesNoPrompt() {

@@ -76,6 +76,10 @@ TEST(Headless, ScriptFromStandardInputAndBadUsage) {
   EXPECT_EQ(Shell("'" + bin + "' --keys '" + home.path() + "' 2>/dev/null"), 2);  // a directory
   EXPECT_EQ(Shell("'" + bin + "' --keys '" + home.File("none") + "' 2>/dev/null"), 2);
   EXPECT_EQ(Shell("'" + bin + "' --screen x.txt 2>/dev/null"), 2);
+  for (const char* bytes : {"lots", "-1", "12k", ""})
+    EXPECT_EQ(Shell("'" + bin + "' --keys /dev/null --disk-free '" + bytes + "' 2>/dev/null"), 2)
+        << bytes;
+  EXPECT_EQ(Shell("'" + bin + "' --disk-free 100000 2>/dev/null"), 2);  // headless only
   // A system name that the name field would refuse could put the files elsewhere.
   for (const char* name : {"../etc", "a b", "x.y", "c:\\d"})
     EXPECT_EQ(Shell("'" + bin + "' --keys /dev/null --home '" + home.path() + "' '" + name +
@@ -216,7 +220,7 @@ class OnAPty {
   }
   std::size_t Size() const { return output_.size(); }
   const std::string& Output() const { return output_; }
-  void Signal(int sig) const { kill(pid_, sig); }
+  pid_t Pid() const { return pid_; }
 
  private:
   PtyTerminal terminal_;
@@ -325,7 +329,7 @@ TEST(OnAPtyTest, CursorStyleAndPaletteAreGivenBackOnEveryEnd) {
     if (c.signal == 0)
       pty.Write("\x1bx");
     else
-      pty.Signal(c.signal);
+      kill(pty.Pid(), c.signal);
     EXPECT_EQ(pty.Wait(20), 0);
     const std::string& out = pty.Output();
     const std::size_t leave = out.rfind(c.leave);
@@ -507,6 +511,26 @@ TEST_F(InTmux, SmallTerminalAsksToBeEnlarged) {
   ASSERT_TRUE(WaitFor("Διάφορα", 20)) << Pane();
   Shell(Tmux("send-keys -t q M-x"));
   ASSERT_TRUE(WaitFor("QUINTARA-EXIT=0", 20)) << Pane();
+}
+
+// The save a crash makes goes to a file of its own: a link in the place of its temporary
+// name is not followed, and the file it points to stays as it was.
+TEST(OnAPtyTest, TheCrashSaveFollowsNoLink) {
+  TempDir home, elsewhere;
+  FillHome(home);
+  WriteFileText(elsewhere.File("precious"), "the user's");
+  fs::create_symlink(elsewhere.File("precious"), home.File("DEMO.DF_.crash-save"));
+  // A new system has defaults that were never saved: the crash saves them.
+  OnAPty pty(home.path(), "demo");
+  ASSERT_TRUE(pty.WaitFor("\x1b[?1049h", 0, 10));
+  pty.Write("\x1b[21~");  // F10: the program waits on the menu bar
+  ASSERT_TRUE(pty.WaitFor("Aρχεία", 0, 20));
+  ASSERT_EQ(kill(pty.Pid(), SIGSEGV), 0);
+  EXPECT_EQ(pty.Wait(20), 0);
+  EXPECT_TRUE(ReadFileText(elsewhere.File("precious")) == "the user's")
+      << "the file the link points to was written";
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(home.File("DEMO.DF_"))));
+  EXPECT_EQ(fs::file_size(home.File("DEMO.DF_")), 2702u);
 }
 
 }  // namespace
