@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <time.h>
@@ -24,6 +25,7 @@ constexpr int kFileNotFound = 2;
 constexpr int kPathNotFound = 3;
 constexpr int kAccessDenied = 5;
 constexpr int kNoMoreFiles = 18;
+constexpr int kFileExists = 80;
 constexpr int kReadError = 100;
 constexpr int kWriteError = 101;
 
@@ -253,6 +255,32 @@ int FileSizeOf(std::string_view path, std::uint64_t& size) {
   if (::stat(DiskPath(path).c_str(), &st) != 0) return Fail();
   if (S_ISDIR(st.st_mode)) return kAccessDenied;
   size = static_cast<std::uint64_t>(st.st_size);
+  return 0;
+}
+
+int ModifiedTime(std::string_view path, std::int64_t& nanoseconds) {
+  struct stat st {};
+  if (::stat(DiskPath(path).c_str(), &st) != 0) return Fail();
+  nanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+  return 0;
+}
+
+int RenameNoReplace(std::string_view from, std::string_view to) {
+  const std::string source = DiskPath(from), target = DiskPath(to);
+  struct stat st {};
+  if (::lstat(source.c_str(), &st) != 0) return Fail();
+  if (!S_ISREG(st.st_mode)) return kAccessDenied;
+  if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+    return 0;
+  if (errno == EEXIST) return kFileExists;
+  if (errno != EINVAL && errno != ENOSYS) return Fail();
+  // A file system without the flag: a hard link cannot replace a name either.
+  if (::link(source.c_str(), target.c_str()) != 0) return errno == EEXIST ? kFileExists : Fail();
+  if (::unlink(source.c_str()) != 0) {
+    const int rc = Fail();
+    ::unlink(target.c_str());
+    return rc;
+  }
   return 0;
 }
 

@@ -36,6 +36,12 @@ int DeleteFile(std::string_view path);
 int RenameFile(std::string_view from, std::string_view to);
 bool FileExists(std::string_view path);
 int FileSizeOf(std::string_view path, std::uint64_t& size);
+// The moment of the file's last change (its contents), in nanoseconds since the epoch.
+int ModifiedTime(std::string_view path, std::int64_t& nanoseconds);
+// Renames a regular file to a name that is not taken: error 80 (file exists) when to
+// exists, also as a link or a directory, and 5 when from is not a regular file; nothing is
+// ever replaced.
+int RenameNoReplace(std::string_view from, std::string_view to);
 // The read-only attribute is the file's write permission. Only a regular file of that name
 // is marked or unmarked: a link (and its target) and a directory are left as they are.
 int SetReadOnly(std::string_view path, bool readOnly);

@@ -165,7 +165,7 @@ void DeleteBox(int x, int y) {
       if (erased) {
         SystemName = "NONAME";
         FormFileNames(SystemName);
-        if (LoadSystem() != 0) processing::ResetParams(processing::ResetPart::All, 0);
+        LoadSystemOrDefaults();
         ui::DrawStatusLine();
       }
     }
