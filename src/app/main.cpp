@@ -169,7 +169,7 @@ int RunInteractiveOrHeadless(const Options& o) {
   } catch (const platform::TerminationForced&) {
     // A termination request that the program's loops did not pass on to the main loop.
     try {
-      app::ShellPhase(app::Phase::EmergencyExit);
+      app::EndAfterTermination();
     } catch (...) {
     }
     status = 0;

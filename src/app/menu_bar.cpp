@@ -141,7 +141,16 @@ void CommonTail() {
   while (WindowDepth() > 0) PopWindow(0);
 }
 
-[[noreturn]] void EndAfterTermination() {
+// The last of every end but a crash: the line on the screen at the cursor the program
+// started with and, once the terminal is given back, below the user's prompt; then what the
+// exit handler does on every end: save what a failed save left behind.
+[[noreturn]] void LeaveWithLine(const std::string& text) {
+  ResetWindow();
+  SetTextAttr(Attr(Black, LightGray));
+  GotoXY(bar.dosCursorX, bar.dosCursorY);
+  WriteLn();
+  WriteLn(text);
+  platform::PrintAfterRestore(text);
   ShellPhase(Phase::EmergencyExit);
   throw platform::ProgramExit{0};
 }
@@ -287,16 +296,12 @@ void ShellPhase(Phase phase) {
 
 void RunExitSteps(const std::string& message) {
   ShellPhase(Phase::Exit);
-  ResetWindow();
-  SetTextAttr(Attr(Black, LightGray));
-  GotoXY(bar.dosCursorX, bar.dosCursorY);
-  WriteLn();
-  const std::string& text = message == NoMessage ? CreditLine : message;
-  WriteLn(text);
-  platform::PrintAfterRestore(text);
-  // What the exit handler does on every end: save what a failed save left behind.
-  ShellPhase(Phase::EmergencyExit);
-  throw platform::ProgramExit{0};
+  LeaveWithLine(message == NoMessage ? CreditLine : message);
+}
+
+void EndAfterTermination() {
+  ShellPhase(Phase::EmergencyExit);  // unsaved parameters are saved without asking
+  LeaveWithLine(CreditLine);
 }
 
 void FatalError(int code) {

@@ -22,6 +22,7 @@
 #include "platform/program_exit.h"
 #include "platform/screen.h"
 #include "platform/terminal_input.h"
+#include "platform/terminal_modes.h"
 #include "platform/terminal_output.h"
 
 namespace platform {
@@ -40,17 +41,6 @@ constexpr int kBlinkHalfPeriodMs = 267;       // the VGA blink rate
 constexpr int kPumpEveryMs = 2;               // KeyWaiting reads the terminal at most this often
 constexpr int kAnswerWaitMs = 300;            // for the terminal's answer to the start-up queries
 constexpr std::size_t kMaxQueuedKeys = 4096;  // keys decoded and not yet read
-
-// Alternate screen, autowrap off (the last cell may be written), cursor hidden, underline
-// cursor, Alt sends Esc (xterm's own settings saved first and given back at the end).
-constexpr char kEnter[] =
-    "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[3 q\x1b[?1036;1039s\x1b[?1036h\x1b[?1039h\x1b[0m\x1b[2J";
-constexpr char kKittyQuery[] = "\x1b[?u\x1b[c";
-// Disambiguated keys, event types (so Shift releases are seen), alternate keys, every key
-// as an escape code (so the Shift keys themselves are reported), associated text.
-constexpr char kKittyPush[] = "\x1b[>31u";
-constexpr char kKittyPop[] = "\x1b[<u";
-constexpr char kLeave[] = "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h\x1b[?1036;1039r\x1b[?1049l";
 
 volatile std::sig_atomic_t resized = 1;
 void OnResize(int) {
@@ -106,7 +96,7 @@ std::uint64_t NowMs() {
 class TerminalFrontEnd final : public FrontEnd {
  public:
   TerminalFrontEnd(int fd, const termios& saved, ColourDepth depth)
-      : fd_(fd), saved_(saved), writer_(depth) {}
+      : fd_(fd), saved_(saved), writer_(depth), depth_(depth) {}
   ~TerminalFrontEnd() override { Shutdown(); }
 
   bool Start(std::string& error) {
@@ -119,10 +109,12 @@ class TerminalFrontEnd final : public FrontEnd {
       return false;
     }
     active_ = true;
-    RegisterCrashRestore();  // the plain restore, until the kitty answer is known
-    Write(kEnter);
-    DetectKittyProtocol();
+    RegisterCrashRestore();  // the plain restore, until the answers are known
+    Write(terminal_modes::EnterBase());
+    QueryTerminal();
+    // What is given back is known before anything more is changed.
     RegisterCrashRestore();
+    Write(terminal_modes::RunModes(modes_));
     raw_ = raw;
     struct sigaction sa {};
     sa.sa_handler = &OnResize;
@@ -246,32 +238,32 @@ class TerminalFrontEnd final : public FrontEnd {
   }
 
  private:
-  std::string ResetString() const {
-    return (kitty_ ? std::string(kKittyPop) : std::string()) + kLeave;
-  }
+  std::string ResetString() const { return terminal_modes::Leave(modes_); }
 
   // After a stop: raw mode, the program's screen and the keyboard protocol again, and the
   // whole picture sent anew.
   void TakeTerminalAgain() {
     resumed = 0;
     tcsetattr(fd_, TCSADRAIN, &raw_);
-    Write(kEnter);
-    if (kitty_) Write(kKittyPush);
+    Write(std::string(terminal_modes::EnterBase()) + terminal_modes::RunModes(modes_));
     writer_.Invalidate();
     resized = 1;
   }
 
+  // The handlers are pointed at a new string while the one they used stays as it was, so
+  // that a signal arriving meanwhile writes a whole reset.
   void RegisterCrashRestore() {
-    resetBytes_ = ResetString();
+    resetIndex_ ^= 1;
+    const std::string& bytes = resetBytes_[resetIndex_] = ResetString();
     stopRestore.fd = -1;  // not read half-changed by a stop request
-    stopRestore.reset = resetBytes_.c_str();
-    stopRestore.resetLength = resetBytes_.size();
+    stopRestore.reset = bytes.c_str();
+    stopRestore.resetLength = bytes.size();
     stopRestore.saved = saved_;
     stopRestore.fd = fd_;
     detail::CrashRestore r;
     r.fd = fd_;
-    r.reset = resetBytes_.c_str();
-    r.resetLength = resetBytes_.size();
+    r.reset = bytes.c_str();
+    r.resetLength = bytes.size();
     r.hasTermios = true;
     std::memcpy(r.termios, &saved_, sizeof saved_);
     detail::SetCrashRestore(r);
@@ -291,25 +283,41 @@ class TerminalFrontEnd final : public FrontEnd {
     }
   }
 
-  // Asks whether the terminal speaks the kitty keyboard protocol; the device attributes
-  // request behind it is answered by every terminal, so the wait ends with its answer.
-  void DetectKittyProtocol() {
-    Write(kKittyQuery);
+  // Asks the terminal for its cursor style, whether it speaks the kitty keyboard protocol
+  // and, where the 16 ANSI colours are used, for the colours of its palette; the device
+  // attributes request behind them is answered by every terminal, so the wait ends with its
+  // answer. What was not answered is not changed.
+  void QueryTerminal() {
+    const bool askPalette = depth_ == ColourDepth::Ansi16;
+    Write(terminal_modes::StartQueries(askPalette));
     const std::uint64_t until = NowMs() + kAnswerWaitMs;
-    bool kittyAnswer = false, deviceAnswer = false;
+    bool deviceAnswer = false;
     while (!deviceAnswer && NowMs() < until) {
       ReadInput(static_cast<int>(until - NowMs()));
       // Keys typed before the answer came are kept for the program.
       Decode([&](const Decoded& d) {
-        if (d.kind == Decoded::Kind::KittyAnswer) kittyAnswer = true;
-        if (d.kind == Decoded::Kind::DeviceAnswer) deviceAnswer = true;
-        if (d.kind == Decoded::Kind::Key) queue_.push_back(d);
+        switch (d.kind) {
+          case Decoded::Kind::KittyAnswer:
+            modes_.kitty = true;
+            break;
+          case Decoded::Kind::DeviceAnswer:
+            deviceAnswer = true;
+            break;
+          case Decoded::Kind::CursorStyle:
+            modes_.cursorStyle = d.value;
+            break;
+          case Decoded::Kind::PaletteColour:
+            if (d.value < 16) modes_.palette[static_cast<std::size_t>(d.value)] = d.colour;
+            break;
+          case Decoded::Kind::Key:
+            queue_.push_back(d);
+            break;
+          default:
+            break;
+        }
       });
     }
-    if (kittyAnswer) {
-      Write(kKittyPush);
-      kitty_ = true;
-    }
+    modes_.setPalette = askPalette && modes_.PaletteTold();
   }
 
   void Resize() {
@@ -329,17 +337,22 @@ class TerminalFrontEnd final : public FrontEnd {
     writer_.SetOrigin((cols - kScreenCols) / 2, (rows - kScreenRows) / 2);
   }
 
+  // The request in both languages, wrapped to the terminal's width and centred in its
+  // height; what a tiny terminal has no rows for is left out.
   void ShowEnlargeRequest(int cols, int rows) {
     const std::string size = std::to_string(cols) + "×" + std::to_string(rows);
-    const std::string lines[] = {
-        "Μεγαλώστε το τερματικό σε 80×25 τουλάχιστον (τώρα " + size + ").",
-        "Please enlarge the terminal to at least 80×25 (now " + size + ")."};
-    std::string out = "\x1b[?25l";
-    for (int i = 0; i < 2; ++i) {
-      int row = rows / 2 + i;
-      if (row > rows) break;
-      out += "\x1b[" + std::to_string(row < 1 ? 1 : row) + ";1H" + lines[i];
+    std::vector<std::string> lines;
+    for (const std::string& text :
+         {"Μεγαλώστε το τερματικό σε 80×25 τουλάχιστον (τώρα " + size + ").",
+          "Please enlarge the terminal to at least 80×25 (now " + size + ")."}) {
+      std::vector<std::string> wrapped = terminal_modes::WrapText(text, cols);
+      lines.insert(lines.end(), wrapped.begin(), wrapped.end());
     }
+    const int count = static_cast<int>(lines.size());
+    const int first = count >= rows ? 1 : (rows - count) / 2 + 1;
+    std::string out = "\x1b[?25l";
+    for (int i = 0; i < count && first + i <= rows; ++i)
+      out += "\x1b[" + std::to_string(first + i) + ";1H" + lines[static_cast<std::size_t>(i)];
     Write(out);
   }
 
@@ -412,11 +425,13 @@ class TerminalFrontEnd final : public FrontEnd {
   termios saved_;
   termios raw_{};
   AnsiWriter writer_;
+  ColourDepth depth_;
+  terminal_modes::Modes modes_;
   bool active_ = false;
-  bool kitty_ = false;
   bool tooSmall_ = false;
   bool presented_ = false;
-  std::string resetBytes_;
+  std::string resetBytes_[2];  // the reset the handlers write, and the one before it
+  int resetIndex_ = 0;
   std::string input_;
   std::uint64_t lastInput_ = 0, lastPump_ = 0, lastPresent_ = 0;
   terminal_input::ShiftKeys shiftKeys_;

@@ -53,7 +53,7 @@ TEST_F(NumbersEditorTest, WindowHeaderAndRowsWithTheirStatistics) {
     EXPECT_EQ(Text(3, 21, 8), "    18  ");
     if (withResults) {
       EXPECT_EQ(Text(35, 4, 10), "    6 50.0");
-      EXPECT_EQ(Text(49, 4, 14), "        325.0%");  // the fields touch
+      EXPECT_EQ(Text(49, 4, 14), "       3 25.0%");
       EXPECT_EQ(Text(65, 4, 9), "        9");
     } else {
       EXPECT_EQ(Text(35, 4, 39), std::string(39, ' '));
@@ -284,8 +284,8 @@ TEST_F(NumbersEditorScreen, ListWithAndWithoutTheStoredResults) {
     EXPECT_EQ(run.Attr(13, 5), 0x1F);
     if (results) {
       EXPECT_EQ(run.Text(35, 4, 10), "    5 50.0");
-      EXPECT_EQ(run.Text(49, 4, 25), "        725.0%         21");  // the fields touch
-      EXPECT_EQ(run.Text(35, 6, 39), "    0 0%      " + std::string(8, ' ') + "00%" +
+      EXPECT_EQ(run.Text(49, 4, 25), "       7 25.0%         21");
+      EXPECT_EQ(run.Text(35, 6, 39), "    0 0%      " + std::string(7, ' ') + "0 0%" +
                                          std::string(5, ' ') + std::string(8, ' ') + "0");
       EXPECT_NE(run.Text(1, 24, 80).find(" E10 "), std::string::npos);
     } else {
