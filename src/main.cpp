@@ -16,6 +16,8 @@
 #include "platform/cp737.h"
 #include "platform/files.h"
 #include "platform/front_end.h"
+#include "platform/graphics.h"
+#include "platform/png_image.h"
 #include "platform/headless.h"
 #include "platform/printer.h"
 #include "platform/program_exit.h"
@@ -32,7 +34,7 @@ constexpr int kUsageError = 2;
 
 struct Options {
   bool headless = false;
-  std::string keys, screenFile, attrsFile, clock, home;
+  std::string keys, screenFile, attrsFile, graphicsFile, clock, home;
   bool clockGiven = false;
   bool mono = false;
   std::vector<std::string> rest;  // the system name, if any
@@ -42,7 +44,7 @@ void Usage(const char* problem) {
   std::fprintf(stderr,
                "quintara: %s\n"
                "usage: quintara [--home DIR] [--mono] [SYSTEM]\n"
-               "       quintara --keys FILE|- [--screen FILE] [--attrs FILE]\n"
+               "       quintara --keys FILE|- [--screen FILE] [--attrs FILE] [--graphics FILE]\n"
                "                [--clock \"YYYY-MM-DD HH:MM:SS\"] [--home DIR] [--mono] [SYSTEM]\n"
                "       quintara process [--home DIR] [--archive] SYSTEM\n",
                problem);
@@ -66,6 +68,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       if (!value(o.screenFile)) return false;
     } else if (a == "--attrs") {
       if (!value(o.attrsFile)) return false;
+    } else if (a == "--graphics") {
+      if (!value(o.graphicsFile)) return false;
     } else if (a == "--clock") {
       if (!value(o.clock)) return false;
       o.clockGiven = true;
@@ -96,10 +100,11 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     }
   }
   // The home directory becomes the current one before the files are written.
-  for (std::string* path : {&o.screenFile, &o.attrsFile})
+  for (std::string* path : {&o.screenFile, &o.attrsFile, &o.graphicsFile})
     if (!path->empty()) *path = std::filesystem::absolute(*path).string();
-  if (!o.headless && (!o.screenFile.empty() || !o.attrsFile.empty() || o.clockGiven)) {
-    Usage("--screen, --attrs and --clock belong to headless mode (--keys)");
+  if (!o.headless && (!o.screenFile.empty() || !o.attrsFile.empty() ||
+                      !o.graphicsFile.empty() || o.clockGiven)) {
+    Usage("--screen, --attrs, --graphics and --clock belong to headless mode (--keys)");
     return false;
   }
   return true;
@@ -223,6 +228,11 @@ int RunInteractiveOrHeadless(const Options& o) {
   if (o.headless) {
     WriteText(o.screenFile, platform::ScreenTextUtf8());
     WriteText(o.attrsFile, platform::ScreenAttrsText());
+    // The chart's picture, when the script ended with the chart open.
+    std::string error;
+    if (!o.graphicsFile.empty() && platform::graphics::GraphicsOpen() &&
+        !platform::WritePicturePng(o.graphicsFile, error))
+      std::fprintf(stderr, "quintara: %s\n", error.c_str());
   }
   platform::ShutdownFrontEnd();
   if (!o.headless) tellProblems();
