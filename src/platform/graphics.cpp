@@ -312,6 +312,10 @@ int ShownColour(int x, int y) {
   return c == 0 ? state.bkColour : c;
 }
 
+int BackgroundColour() {
+  return state.bkColour;
+}
+
 std::uint64_t PictureGeneration() {
   return state.generation;
 }

@@ -91,6 +91,7 @@ int GetY();
 // pixel shows (colour 0 shows the background colour).
 const Framebuffer& CurrentFramebuffer();
 int ShownColour(int x, int y);
+int BackgroundColour();
 // Incremented by every call that may change the picture, so a front end can tell whether
 // anything needs looking at.
 std::uint64_t PictureGeneration();

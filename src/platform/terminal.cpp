@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "platform/front_end.h"
+#include "platform/graphics.h"
+#include "platform/picture_output.h"
 #include "platform/program_exit.h"
 #include "platform/screen.h"
 #include "platform/terminal_input.h"
@@ -106,7 +108,7 @@ std::uint64_t NowMs() {
 class TerminalFrontEnd final : public FrontEnd {
  public:
   TerminalFrontEnd(int fd, const termios& saved, ColourDepth depth)
-      : fd_(fd), saved_(saved), writer_(depth) {}
+      : fd_(fd), saved_(saved), depth_(depth), writer_(depth) {}
   ~TerminalFrontEnd() override { Shutdown(); }
 
   bool Start(std::string& error) {
@@ -121,7 +123,7 @@ class TerminalFrontEnd final : public FrontEnd {
     active_ = true;
     RegisterCrashRestore();  // the plain restore, until the kitty answer is known
     Write(kEnter);
-    DetectKittyProtocol();
+    DetectTerminal();
     RegisterCrashRestore();
     raw_ = raw;
     struct sigaction sa {};
@@ -203,7 +205,18 @@ class TerminalFrontEnd final : public FrontEnd {
     }
     if (tooSmall_) return;
     std::string out;
-    writer_.Frame(Screen(), BlinkVisible(now), out);
+    if (graphics::GraphicsOpen()) {
+      PresentPicture(out);
+    } else {
+      if (pictureShown_) {
+        // Back from the picture: nothing of it stays, and the text screen is sent whole.
+        presenter_->Clear(out);
+        out += "\x1b[0m\x1b[2J";
+        writer_.Invalidate();
+        pictureShown_ = false;
+      }
+      writer_.Frame(Screen(), BlinkVisible(now), out);
+    }
     Write(out);
   }
 
@@ -226,6 +239,12 @@ class TerminalFrontEnd final : public FrontEnd {
       detail::SetCrashRestore(detail::CrashRestore{});
       signal(SIGTSTP, SIG_DFL);
       stopRestore = StopRestore{};
+      if (pictureShown_ && presenter_) {
+        std::string out;
+        presenter_->Clear(out);
+        Write(out);
+        pictureShown_ = false;
+      }
       Write(ResetString());
       tcsetattr(fd_, TCSAFLUSH, &saved_);
       signal(SIGWINCH, SIG_DFL);
@@ -246,6 +265,23 @@ class TerminalFrontEnd final : public FrontEnd {
   }
 
  private:
+  // The graphics layer's picture instead of the text screen, with the screen's row 24 below.
+  void PresentPicture(std::string& out) {
+    if (!presenter_) {
+      presenter_ = picture_output::MakePresenter(protocol_, depth_);
+      presenter_->SetArea(area_);
+    }
+    if (!pictureShown_) {
+      out += "\x1b[0m\x1b[2J";
+      presenter_->Invalidate();
+      pictureShown_ = true;
+      pictureGeneration_ = graphics::PictureGeneration() - 1;
+    }
+    const bool changed = graphics::PictureGeneration() != pictureGeneration_;
+    pictureGeneration_ = graphics::PictureGeneration();
+    presenter_->Frame(Screen(), changed, out);
+  }
+
   std::string ResetString() const {
     return (kitty_ ? std::string(kKittyPop) : std::string()) + kLeave;
   }
@@ -258,6 +294,7 @@ class TerminalFrontEnd final : public FrontEnd {
     Write(kEnter);
     if (kitty_) Write(kKittyPush);
     writer_.Invalidate();
+    if (presenter_) presenter_->Invalidate();
     resized = 1;
   }
 
@@ -291,25 +328,30 @@ class TerminalFrontEnd final : public FrontEnd {
     }
   }
 
-  // Asks whether the terminal speaks the kitty keyboard protocol; the device attributes
-  // request behind it is answered by every terminal, so the wait ends with its answer.
-  void DetectKittyProtocol() {
-    Write(kKittyQuery);
+  // Asks the terminal what it can do: the kitty graphics protocol (its answer says OK), the
+  // cell size in pixels, the kitty keyboard protocol, and the device attributes (sixel among
+  // them). The device attributes request is answered by every terminal and comes last, so
+  // the wait ends with its answer, or after a short timeout when nothing comes; what cannot
+  // be read as an answer is dropped, and the picture falls back to the blocks.
+  void DetectTerminal() {
+    Write(std::string(picture_output::kQueries) + kKittyQuery);
     const std::uint64_t until = NowMs() + kAnswerWaitMs;
-    bool kittyAnswer = false, deviceAnswer = false;
-    while (!deviceAnswer && NowMs() < until) {
+    picture_output::TerminalAnswers answers;
+    while (!answers.deviceAnswered && NowMs() < until) {
       ReadInput(static_cast<int>(until - NowMs()));
       // Keys typed before the answer came are kept for the program.
       Decode([&](const Decoded& d) {
-        if (d.kind == Decoded::Kind::KittyAnswer) kittyAnswer = true;
-        if (d.kind == Decoded::Kind::DeviceAnswer) deviceAnswer = true;
+        answers.Take(d);
         if (d.kind == Decoded::Kind::Key) queue_.push_back(d);
       });
     }
-    if (kittyAnswer) {
+    if (answers.kittyKeyboard) {
       Write(kKittyPush);
       kitty_ = true;
     }
+    protocol_ = answers.Chosen();
+    area_.cellWidth = answers.cellWidth;
+    area_.cellHeight = answers.cellHeight;
   }
 
   void Resize() {
@@ -321,6 +363,13 @@ class TerminalFrontEnd final : public FrontEnd {
       rows = ws.ws_row;
     }
     Write("\x1b[0m\x1b[2J");
+    area_.termCols = cols;
+    area_.termRows = rows;
+    if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0 && area_.cellWidth == 0) {
+      area_.cellWidth = ws.ws_xpixel / cols;
+      area_.cellHeight = ws.ws_ypixel / rows;
+    }
+    if (presenter_) presenter_->SetArea(area_);
     tooSmall_ = cols < kScreenCols || rows < kScreenRows;
     if (tooSmall_) {
       ShowEnlargeRequest(cols, rows);
@@ -411,7 +460,13 @@ class TerminalFrontEnd final : public FrontEnd {
   int fd_;
   termios saved_;
   termios raw_{};
+  ColourDepth depth_;
   AnsiWriter writer_;
+  picture_output::Protocol protocol_ = picture_output::Protocol::Blocks;
+  picture_output::Area area_;
+  std::unique_ptr<picture_output::Presenter> presenter_;
+  bool pictureShown_ = false;
+  std::uint64_t pictureGeneration_ = 0;
   bool active_ = false;
   bool kitty_ = false;
   bool tooSmall_ = false;

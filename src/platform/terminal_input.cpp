@@ -271,7 +271,28 @@ Decoded DecodeCsi(char priv, std::string_view params, char final, ShiftKeys& s) 
   if (priv == '?') {
     Decoded d;
     if (final == 'u') d.kind = Decoded::Kind::KittyAnswer;
-    if (final == 'c') d.kind = Decoded::Kind::DeviceAnswer;
+    if (final == 'c') {
+      d.kind = Decoded::Kind::DeviceAnswer;
+      // The attributes are numbers separated by ";"; 4 says the terminal draws sixels.
+      std::size_t start = 0;
+      while (start <= params.size()) {
+        std::size_t end = params.find(';', start);
+        if (end == std::string_view::npos) end = params.size();
+        if (params.substr(start, end - start) == "4") d.sixel = true;
+        start = end + 1;
+      }
+    }
+    return d;
+  }
+  if (priv == 0 && final == 't') {
+    // The cell size report: CSI 6 ; height ; width t.
+    Params p = ParseParams(params);
+    Decoded d;
+    if (p.ok && p.fields == 3 && p.value[0][0] == 6 && p.value[1][0] > 0 && p.value[2][0] > 0) {
+      d.kind = Decoded::Kind::CellSizeAnswer;
+      d.cellHeight = p.value[1][0];
+      d.cellWidth = p.value[2][0];
+    }
     return d;
   }
   if (priv != 0) return Decoded{};
@@ -515,7 +536,18 @@ std::size_t Decode(std::string_view in, bool pauseOver, ShiftKeys& s, Decoded& o
     }
     // Alt with ], ^ or _ is no key of the program's; those bytes start the terminal's string
     // sequences (OSC, PM, APC), which are dropped whole.
-    if (b1 == ']' || b1 == '^' || b1 == '_') return StringSequenceLength(in, pauseOver);
+    if (b1 == ']' || b1 == '^' || b1 == '_') {
+      const std::size_t n = StringSequenceLength(in, pauseOver);
+      // A kitty graphics answer: APC G <keys> ; <message> ST.
+      if (b1 == '_' && n > 3 && in[2] == 'G') {
+        out.kind = Decoded::Kind::GraphicsAnswer;
+        const std::string_view body = in.substr(3, n - 3);
+        const std::size_t semicolon = body.find(';');
+        out.graphicsOk = semicolon != std::string_view::npos &&
+                         body.substr(semicolon + 1, 2) == "OK";
+      }
+      return n;
+    }
     // Alt + a character: Esc followed by it.
     std::size_t n = Utf8Length(b1);
     if (n == 0) return 2;

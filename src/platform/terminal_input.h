@@ -19,7 +19,8 @@
 //   grey keys: the keypad navigation keys under Shift type their digits, as on a PC.
 //   The forms understood: xterm's (CSI 1;m X, CSI n;m ~, modifyOtherKeys), SS3 keys, the
 //   Linux console's F1..F5, rxvt's (Shift and Ctrl arrows, ^ $ @ for Ctrl, Shift and both),
-//   the kitty protocol's CSI u. Anything else (unknown sequences, the terminal's string
+//   the kitty protocol's CSI u. The answers to the start-up queries (device attributes, the
+//   kitty keyboard and graphics protocols, the cell size) are reported as such. Anything else (unknown sequences, the terminal's string
 //   sequences and reports, broken UTF-8) makes no key and never holds up what follows it.
 #pragma once
 
@@ -34,12 +35,17 @@ struct Decoded {
     None,          // bytes consumed that make no key (a release, an unknown sequence)
     Key,           // bytes[0..count) with the Shift state shift
     KittyAnswer,   // the terminal answered the kitty keyboard protocol query
-    DeviceAnswer,  // the answer to the device attributes request
+    DeviceAnswer,  // the answer to the device attributes request (sixel: it names sixel)
+    GraphicsAnswer,  // a kitty graphics protocol answer (graphicsOk: it says OK)
+    CellSizeAnswer,  // the size of a character cell in pixels (cellWidth × cellHeight)
   };
   Kind kind = Kind::None;
   std::uint8_t bytes[2] = {0, 0};
   std::uint8_t count = 0;
   std::uint8_t shift = 0;  // 1 right, 2 left, 0 none (as ShiftHeld)
+  bool sixel = false;
+  bool graphicsOk = false;
+  int cellWidth = 0, cellHeight = 0;
 };
 
 struct ShiftKeys {

@@ -13,6 +13,7 @@
 #include "charts/chart_geometry.h"
 #include "charts/stat_list.h"
 #include "platform/cp737.h"
+#include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/png_image.h"
@@ -374,6 +375,74 @@ TEST(ChartGeometryTest, BarHeightRoundsHalvesAwayFromZero) {
   EXPECT_EQ(charts::BarHeight(1, 2, 265), 134);  // 132.5 → 133
   EXPECT_EQ(charts::BarHeight(0, 7, 100), 1);
   EXPECT_EQ(charts::BarHeight(7, 7, 100), 101);
+}
+
+}  // namespace
+
+namespace {
+
+// The real program, headless, on the shipped history: the chart of the numbers.
+class ChartProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(testing_support::Shell("cp '" QUINTARA_BUILD_DIR "/share/quintara/'*.SD_ '" +
+                                     home.path() + "'"),
+              0);
+  }
+  testing_support::TempDir home;
+};
+
+TEST_F(ChartProgramTest, GraphicsOptionWritesTheOpenChartAsPng) {
+  const std::string png = home.File("chart.png");
+  auto run = testing_support::RunHeadless(home.path(), "<F10>r<Enter><C-g><End>",
+                                          {"--graphics", png});
+  EXPECT_EQ(run.status, 0);
+  int w = 0, h = 0;
+  std::vector<std::uint32_t> rgb;
+  ASSERT_TRUE(platform::ReadPngRgb(png, w, h, rgb));
+  ASSERT_EQ(w, 640);
+  ASSERT_EQ(h, 480);
+  auto at = [&](int x, int y) { return rgb[static_cast<std::size_t>(y * w + x)]; };
+  // Numbers 1..40: the cursor went to the last bar shown, number 40, in red; the others blue
+  // on the bottom line; the overview strip of all 49 above them.
+  EXPECT_EQ(at(39 * 16, 419), 0xAA0000u);
+  EXPECT_EQ(at(0, 419), 0x0000AAu);
+  EXPECT_EQ(at(75 + 39 * 10, 140), 0xFF5555u);
+  EXPECT_EQ(at(75 + 48 * 10, 140), 0x00AAAAu);
+  EXPECT_EQ(at(639, 479), 0x000000u);
+  // Without the chart open nothing is written.
+  const std::string none = home.File("none.png");
+  run = testing_support::RunHeadless(home.path(), "<F10>r<Enter><C-g><Esc>", {"--graphics", none});
+  EXPECT_FALSE(platform::FileExists(none));
+}
+
+TEST_F(ChartProgramTest, KeyPWritesThePictureIntoTheHomeDirectory) {
+  const auto run = testing_support::RunHeadless(home.path(), "<F10>r<Enter><C-g>2p");
+  const std::string name = "NONAME-ΑΡΙΘΜΟΙ_1_49-Καθυστέρηση.png";
+  int w = 0, h = 0;
+  std::vector<std::uint32_t> rgb;
+  EXPECT_TRUE(platform::ReadPngRgb(home.File(name), w, h, rgb)) << run.screen[23];
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(run.Text(1, 24, 20), " Η εικόνα γράφτηκε: ");
+  EXPECT_NE(run.screen[23].find(name), std::string::npos) << run.screen[23];
+}
+
+TEST_F(ChartProgramTest, FailingGraphicsRegistrationEndsTheProgramWithCode1) {
+  platform::graphics::FailGraphicsCall(platform::graphics::Call::RegisterFont,
+                                       platform::graphics::kGrInvalidFont);
+  std::string error;
+  ASSERT_TRUE(platform::StartHeadless("", "2026-01-15 10:00:00", error));
+  testing::internal::CaptureStdout();
+  int status = -1;
+  try {
+    shell::RunProgram(0, nullptr);
+  } catch (const platform::ProgramExit& e) {
+    status = e.status;
+  }
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(out.find("Small: Invalid font file"), std::string::npos) << out;
+  platform::graphics::ResetGraphics();
 }
 
 }  // namespace
