@@ -242,12 +242,6 @@ bool DrawMarkerSet(bool all) {
   return true;
 }
 
-void RedrawWithStatistic() {
-  DrawHeading();
-  ComputeScale();
-  RedrawList();
-}
-
 // Disk names keep letters and digits; every other run of characters becomes one "_".
 std::string NamePart(std::string_view cp737) {
   std::string out;
@@ -372,7 +366,7 @@ void KeyLoop() {
         } else {
           ChartStat = static_cast<std::uint8_t>(stat);
         }
-        if (shift == 0) RedrawWithStatistic();
+        if (shift == 0) RedrawChartStatistic();
         break;
       }
       case '6':  // the keypad Right key under Shift; without Shift it only moves
@@ -455,6 +449,12 @@ void RedrawChart() {
       DrawOverviewBar(v, v == List.ListCursor ? kRowCursor : kRowNormal, true);
   for (int v = List.ListTop; v <= List.ListBottom; ++v)
     DrawBar(v, v == List.ListCursor ? kRowCursor : kRowNormal, true);
+}
+
+void RedrawChartStatistic() {
+  DrawHeading();
+  ComputeScale();
+  RedrawList();
 }
 
 void DrawMarkers(bool all) {

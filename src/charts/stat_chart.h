@@ -26,6 +26,8 @@ void ShowChart();
 void DrawBar(int v, int state, bool erase);  // state 1 normal, 2 cursor, 3 reference
 void RedrawChart();                          // every bar shown (and the overview strip)
 void DrawMarkers(bool all);                  // the cursor's marker only, or every shown one
+// What the digit keys do: the heading, the scale and every bar for ChartStat.
+void RedrawChartStatistic();
 
 // The file name (UTF-8, no directory) of the chart's picture for the current list and
 // ChartStat.

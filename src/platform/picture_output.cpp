@@ -15,6 +15,7 @@ constexpr int kW = graphics::kWidth, kH = graphics::kHeight;
 constexpr int kTile = 16;  // changes are found tile by tile
 constexpr int kTilesX = kW / kTile, kTilesY = kH / kTile;
 constexpr int kImageId = 4737;
+constexpr int kKittyLevel = 6;
 
 void MoveTo(std::string& out, int col, int row) {
   out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
@@ -60,14 +61,28 @@ class KittyPresenter final : public Presenter {
       MoveTo(out, col0_, row0_);
       Send("a=T,f=100,i=" + std::to_string(kImageId) + ",q=2,C=1,c=" + std::to_string(cols_) +
                ",r=" + std::to_string(rows_),
-           EncodePicturePng(0, 0, kW, kH), out);
+           EncodePicturePng(0, 0, kW, kH, kKittyLevel), out);
       return;
     }
-    for (const Rect& r : changed)
+    // Every PNG costs its own header and compression start: many small changes go as the one
+    // rectangle around them, which compresses as well as the whole picture.
+    std::vector<Rect> parts = changed;
+    if (parts.size() > 4) {
+      Rect box = parts[0];
+      for (const Rect& r : parts) {
+        const int x1 = std::max(box.x + box.w, r.x + r.w), y1 = std::max(box.y + box.h, r.y + r.h);
+        box.x = std::min(box.x, r.x);
+        box.y = std::min(box.y, r.y);
+        box.w = x1 - box.x;
+        box.h = y1 - box.y;
+      }
+      parts.assign(1, box);
+    }
+    for (const Rect& r : parts)
       Send("a=f,r=1,f=100,i=" + std::to_string(kImageId) + ",q=2,x=" + std::to_string(r.x) +
                ",y=" + std::to_string(r.y) + ",s=" + std::to_string(r.w) +
                ",v=" + std::to_string(r.h),
-           EncodePicturePng(r.x, r.y, r.w, r.h), out);
+           EncodePicturePng(r.x, r.y, r.w, r.h, kKittyLevel), out);
   }
 
  private:

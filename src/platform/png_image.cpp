@@ -24,7 +24,7 @@ void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
 void NoFlush(png_structp) {}
 
 // libpng reports a fatal error by a long jump back into the function that set it up.
-bool Encode(int x0, int y0, int width, int height, std::string& out) {
+bool Encode(int x0, int y0, int width, int height, int level, std::string& out) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -32,7 +32,7 @@ bool Encode(int x0, int y0, int width, int height, std::string& out) {
     png_destroy_write_struct(&png, nullptr);
     return false;
   }
-  std::vector<png_byte> row(static_cast<std::size_t>(width));
+  png_byte row[graphics::kWidth];  // no object with a destructor lives across the long jump
   WriteSink sink{&out};
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
@@ -50,12 +50,16 @@ bool Encode(int x0, int y0, int width, int height, std::string& out) {
     palette[c].blue = static_cast<png_byte>(rgb);
   }
   png_set_PLTE(png, info, palette, 16);
-  png_set_compression_level(png, 6);
+  png_set_compression_level(png, level);
   png_write_info(png, info);
+  const graphics::Framebuffer& fb = graphics::CurrentFramebuffer();
+  const auto background = static_cast<png_byte>(graphics::BackgroundColour());
   for (int y = y0; y < y0 + height; ++y) {
-    for (int x = 0; x < width; ++x)
-      row[static_cast<std::size_t>(x)] = static_cast<png_byte>(graphics::ShownColour(x0 + x, y));
-    png_write_row(png, row.data());
+    std::memcpy(row, &fb.pixels[y][x0], static_cast<std::size_t>(width));
+    if (background != 0)
+      for (int x = 0; x < width; ++x)
+        if (row[x] == 0) row[x] = background;
+    png_write_row(png, row);
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
@@ -64,12 +68,12 @@ bool Encode(int x0, int y0, int width, int height, std::string& out) {
 
 }  // namespace
 
-std::string EncodePicturePng(int x, int y, int width, int height) {
+std::string EncodePicturePng(int x, int y, int width, int height, int level) {
   if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > graphics::kWidth ||
       y + height > graphics::kHeight)
     return {};
   std::string out;
-  if (!Encode(x, y, width, height, out)) return {};
+  if (!Encode(x, y, width, height, level, out)) return {};
   return out;
 }
 
