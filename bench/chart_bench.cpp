@@ -81,7 +81,10 @@ int main(int argc, char** argv) {
   const std::vector<Key> keys = {
       {"step (Right within the window)",
        [&] {
-         if (forward) charts::StepForward(charts::kNoChange); else charts::StepBack(charts::kNoChange);
+         if (forward)
+           charts::StepForward(charts::kNoChange);
+         else
+           charts::StepBack(charts::kNoChange);
          forward = !forward;
        }},
       {"scroll by one (Right at the end)",
@@ -98,7 +101,10 @@ int main(int argc, char** argv) {
        }},
       {"page (PgDn, PgUp)",
        [&] {
-         if (forward) charts::PageForward(false); else charts::PageBack(false);
+         if (forward)
+           charts::PageForward(false);
+         else
+           charts::PageBack(false);
          forward = !forward;
        }},
       {"statistic (2, redraw)",
@@ -135,7 +141,8 @@ int main(int argc, char** argv) {
     gr::ResetGraphics();
     SetUpSums();
     Open();
-    auto presenter = po::MakePresenter(protocol, platform::terminal_output::ColourDepth::TrueColour);
+    auto presenter =
+        po::MakePresenter(protocol, platform::terminal_output::ColourDepth::TrueColour);
     presenter->SetArea({160, 50, 9, 18});
     std::string out;
     start = Clock::now();

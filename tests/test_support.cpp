@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <atomic>
@@ -9,6 +10,10 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+
+#include "platform/cp737.h"
+#include "platform/headless.h"
+#include "platform/screen.h"
 
 namespace fs = std::filesystem;
 
@@ -63,6 +68,28 @@ TempDir::~TempDir() {
   for (auto& e : fs::recursive_directory_iterator(path_, ec))
     fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
   fs::remove_all(path_, ec);
+}
+
+std::string ScreenText(int x, int y, int len) {
+  std::string out;
+  for (int i = 0; i < len; ++i)
+    platform::AppendUtf8(out, platform::kCp737ToUnicode[platform::CellAt(x + i, y).ch]);
+  return out;
+}
+
+std::string ScreenRow(int y) {
+  std::string text = ScreenText(1, y, 80);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+int ScreenAttr(int x, int y) {
+  return platform::CellAt(x, y).attr;
+}
+
+void UseKeys(std::string_view script) {
+  std::string error;
+  EXPECT_TRUE(platform::StartHeadless(script, "2026-01-15 10:00:00", error)) << error;
 }
 
 std::string HeadlessRun::Char(int x, int y) const {

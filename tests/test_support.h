@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace testing_support {
@@ -37,6 +38,17 @@ struct HeadlessRun {
 HeadlessRun RunHeadless(const std::string& home, const std::string& keys,
                         const std::vector<std::string>& args = {},
                         const std::string& clock = "2026-01-15 10:00:00");
+
+// In-process screens: the cells of the screen as the terminal shows them, and a key script
+// as the keyboard.
+// Cells x..x+len-1 of row y as UTF-8, every byte as the screen shows it (◄ ▲ ▼ too).
+std::string ScreenText(int x, int y, int len);
+// Row y from column 1, without the blanks at its end.
+std::string ScreenRow(int y);
+int ScreenAttr(int x, int y);
+// The keyboard from now on: a key script on the virtual clock; reading past its end throws
+// platform::ScriptEnded. Fails the test on a bad script.
+void UseKeys(std::string_view script);
 
 std::string ReadFileText(const std::string& path);
 void WriteFileText(const std::string& path, const std::string& text);

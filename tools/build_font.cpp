@@ -36,8 +36,8 @@ struct Point {
 };
 
 struct Glyph {
-  int left = -8, right = 8;     // a blank's edges
-  std::vector<Point> points;    // {kPenUp, kPenUp} lifts the pen
+  int left = -8, right = 8;   // a blank's edges
+  std::vector<Point> points;  // {kPenUp, kPenUp} lifts the pen
 };
 
 bool ParseJhf(const std::string& path, std::vector<Glyph>& glyphs, std::string& error) {
@@ -132,8 +132,20 @@ Glyph FinalSigma() {
   Glyph g;
   g.left = -9;
   g.right = 8;
-  AddStroke(g, {{5, -4}, {3, -5}, {0, -5}, {-3, -4}, {-5, -2}, {-6, 1}, {-6, 3}, {-5, 5},
-                {-2, 7}, {2, 8}, {4, 9}, {5, 11}, {4, 13}, {2, 14}});
+  AddStroke(g, {{5, -4},
+                {3, -5},
+                {0, -5},
+                {-3, -4},
+                {-5, -2},
+                {-6, 1},
+                {-6, 3},
+                {-5, 5},
+                {-2, 7},
+                {2, 8},
+                {4, 9},
+                {5, 11},
+                {4, 13},
+                {2, 14}});
   return g;
 }
 
@@ -171,25 +183,44 @@ Glyph GlyphFor(std::uint8_t byte, const std::vector<Glyph>& roman,
   if (const Glyph* g = GreekLetter(greek, c)) return *g;
   auto greekOf = [&](char32_t base) { return *GreekLetter(greek, base); };
   switch (c) {
-    case 0x03AC: return WithTonos(greekOf(0x03B1));  // ά
-    case 0x03AD: return WithTonos(greekOf(0x03B5));  // έ
-    case 0x03AE: return WithTonos(greekOf(0x03B7));  // ή
-    case 0x03AF: return WithTonos(greekOf(0x03B9));  // ί
-    case 0x03CC: return WithTonos(greekOf(0x03BF));  // ό
-    case 0x03CD: return WithTonos(greekOf(0x03C5));  // ύ
-    case 0x03CE: return WithTonos(greekOf(0x03C9));  // ώ
-    case 0x03CA: return WithDialytika(greekOf(0x03B9), -10);  // ϊ
-    case 0x03CB: return WithDialytika(greekOf(0x03C5), -10);  // ϋ
-    case 0x0386: return CapitalWithTonos(greekOf(0x0391));  // Ά
-    case 0x0388: return CapitalWithTonos(greekOf(0x0395));  // Έ
-    case 0x0389: return CapitalWithTonos(greekOf(0x0397));  // Ή
-    case 0x038A: return CapitalWithTonos(greekOf(0x0399));  // Ί
-    case 0x038C: return CapitalWithTonos(greekOf(0x039F));  // Ό
-    case 0x038E: return CapitalWithTonos(greekOf(0x03A5));  // Ύ
-    case 0x038F: return CapitalWithTonos(greekOf(0x03A9));  // Ώ
-    case 0x03AA: return WithDialytika(greekOf(0x0399), -15);  // Ϊ
-    case 0x03AB: return WithDialytika(greekOf(0x03A5), -15);  // Ϋ
-    default: return roman[0];  // no letter: as wide as a blank
+    case 0x03AC:
+      return WithTonos(greekOf(0x03B1));  // ά
+    case 0x03AD:
+      return WithTonos(greekOf(0x03B5));  // έ
+    case 0x03AE:
+      return WithTonos(greekOf(0x03B7));  // ή
+    case 0x03AF:
+      return WithTonos(greekOf(0x03B9));  // ί
+    case 0x03CC:
+      return WithTonos(greekOf(0x03BF));  // ό
+    case 0x03CD:
+      return WithTonos(greekOf(0x03C5));  // ύ
+    case 0x03CE:
+      return WithTonos(greekOf(0x03C9));  // ώ
+    case 0x03CA:
+      return WithDialytika(greekOf(0x03B9), -10);  // ϊ
+    case 0x03CB:
+      return WithDialytika(greekOf(0x03C5), -10);  // ϋ
+    case 0x0386:
+      return CapitalWithTonos(greekOf(0x0391));  // Ά
+    case 0x0388:
+      return CapitalWithTonos(greekOf(0x0395));  // Έ
+    case 0x0389:
+      return CapitalWithTonos(greekOf(0x0397));  // Ή
+    case 0x038A:
+      return CapitalWithTonos(greekOf(0x0399));  // Ί
+    case 0x038C:
+      return CapitalWithTonos(greekOf(0x039F));  // Ό
+    case 0x038E:
+      return CapitalWithTonos(greekOf(0x03A5));  // Ύ
+    case 0x038F:
+      return CapitalWithTonos(greekOf(0x03A9));  // Ώ
+    case 0x03AA:
+      return WithDialytika(greekOf(0x0399), -15);  // Ϊ
+    case 0x03AB:
+      return WithDialytika(greekOf(0x03A5), -15);  // Ϋ
+    default:
+      return roman[0];  // no letter: as wide as a blank
   }
 }
 

@@ -7,13 +7,13 @@
 
 namespace charts {
 
-inline constexpr int kChartBottom = 420;          // the bars' bottom line
-inline constexpr int kShortMaxBarHeight = 375;    // highest front face from y 44
-inline constexpr int kLongMaxBarHeight = 265;     // from y 154
+inline constexpr int kChartBottom = 420;           // the bars' bottom line
+inline constexpr int kShortMaxBarHeight = 375;     // highest front face from y 44
+inline constexpr int kLongMaxBarHeight = 265;      // from y 154
 inline constexpr int kOverviewMaxBarHeight = 100;  // the strip's bars stand on y 140
 inline constexpr int kOverviewBottom = 140;
-inline constexpr int kLongWindow = 40;   // values shown by the chart of a long list
-inline constexpr int kTextWindow = 18;   // values shown by the text list
+inline constexpr int kLongWindow = 40;  // values shown by the chart of a long list
+inline constexpr int kTextWindow = 18;  // values shown by the text list
 
 struct BarSpacing {
   int width = 0, pitch = 0;

@@ -6,20 +6,20 @@
 
 #include "charts/chart_geometry.h"
 #include "charts/stat_list.h"
-#include "history/draw_history.h"
-#include "history/simulation_record.h"
+#include "core/draw_history.h"
+#include "core/simulation_record.h"
+#include "core/system_files.h"
 #include "platform/cp737.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
+#include "platform/last_error.h"
 #include "platform/png_image.h"
-#include "shell/colours.h"
-#include "shell/messages.h"
-#include "shell/menu_bar.h"
-#include "shell/status_line.h"
-#include "shell/window_stack.h"
-#include "systems/system_files.h"
+#include "ui/colours.h"
+#include "ui/messages.h"
+#include "ui/status_line.h"
+#include "ui/window_stack.h"
 
 namespace charts {
 
@@ -69,11 +69,16 @@ bool Long() {
 
 int StatOf(int v) {
   switch (ChartStat) {
-    case 2: return List.StatDelay[v];
-    case 3: return List.StatEstimate[v];
-    case 4: return List.StatPassed[v];
-    case 5: return List.StatCut[v];
-    default: return List.StatAppear[v];
+    case 2:
+      return List.StatDelay[v];
+    case 3:
+      return List.StatEstimate[v];
+    case 4:
+      return List.StatPassed[v];
+    case 5:
+      return List.StatCut[v];
+    default:
+      return List.StatAppear[v];
   }
 }
 
@@ -82,14 +87,14 @@ bool Shown(int v) {
 }
 
 int StateOf(int v, int state) {
-  return shell::ShowRefMark && v == List.ListRefMark ? kRowReference : state;
+  return ui::ShowRefMark && v == List.ListRefMark ? kRowReference : state;
 }
 
 // A graphics result: 0 goes on; anything else is reported once and the step given up.
 bool Ok(int result) {
   if (result == gr::kGrOk) return true;
-  shell::LastError = result;
-  shell::GraphErrorDialog();
+  platform::LastError = result;
+  ui::GraphErrorDialog();
   return false;
 }
 
@@ -107,9 +112,15 @@ std::string CountText() {
       text = std::string("απο "_cp) + std::to_string(history::SimulatedColumnCount()) +
              std::string(" Στήλες"_cp);
       break;
-    case 4: text = std::to_string(List.TotalPassed) + std::string(" Στήλες"_cp); break;
-    case 5: text = std::to_string(List.TotalCut) + std::string(" Στήλες"_cp); break;
-    default: text = std::to_string(history::DrawCount) + std::string(" Στηλών"_cp); break;
+    case 4:
+      text = std::to_string(List.TotalPassed) + std::string(" Στήλες"_cp);
+      break;
+    case 5:
+      text = std::to_string(List.TotalCut) + std::string(" Στήλες"_cp);
+      break;
+    default:
+      text = std::to_string(history::DrawCount) + std::string(" Στηλών"_cp);
+      break;
   }
   return text.substr(0, 20);
 }
@@ -155,7 +166,7 @@ void DrawTitle() {
   gr::SetColor(kYellow);
   gr::OutTextXY(0, 0, List.ListTitle);
   gr::SetColor(kWhite);
-  gr::OutTextXY(639 - gr::TextWidth(shell::SystemName), 0, shell::SystemName);
+  gr::OutTextXY(639 - gr::TextWidth(systems::SystemName), 0, systems::SystemName);
 }
 
 // The bar's front face (x1, top)–(x2, bottom) and its top and right faces of depth d.
@@ -267,31 +278,31 @@ void WritePicture() {
   const std::string path = platform::DiskPath(systems::HomeDir) + ChartPictureName();
   std::string error;
   const bool written = platform::WritePicturePng(path, error);
-  std::string text = written ? std::string(" Η εικόνα γράφτηκε: "_cp)
-                             : std::string(" Η εικόνα δεν γράφτηκε: "_cp);
+  std::string text =
+      written ? std::string(" Η εικόνα γράφτηκε: "_cp) : std::string(" Η εικόνα δεν γράφτηκε: "_cp);
   std::string where = platform::Utf8ToCp737(path);
   constexpr std::size_t kRoom = 80;
   if (text.size() + where.size() > kRoom)
     where = "..." + where.substr(where.size() - (kRoom - text.size() - 3));
   text += where;
   text.resize(kRoom, ' ');
-  shell::WriteAt(1, 24, shell::Attr(shell::LightGray, shell::Black), text);
+  ui::WriteAt(1, 24, ui::Attr(ui::LightGray, ui::Black), text);
 }
 
 void LeaveChart(bool close, bool refMarkWas) {
   if (close) {
     const int result = gr::CloseGraph();
     if (result != gr::kGrOk) {
-      shell::LastError = result;
-      shell::GraphErrorDialog();
+      platform::LastError = result;
+      ui::GraphErrorDialog();
     }
   }
   ChartMode = false;
-  shell::PopWindow(0);
-  shell::CursorOff();
+  ui::PopWindow(0);
+  ui::CursorOff();
   if (Long()) ShrinkWindow(List.ListCursor, List.ListTop, List.ListBottom);
   RedrawList();
-  if (shell::ShowRefMark != refMarkWas) shell::DrawStatusLine();
+  if (ui::ShowRefMark != refMarkWas) ui::DrawStatusLine();
 }
 
 void KeyLoop() {
@@ -388,20 +399,20 @@ void KeyLoop() {
 
 std::string ChartPictureName() {
   const int stat = ChartStat >= 1 && ChartStat <= 5 ? ChartStat : 1;
-  std::string name = NamePart(shell::SystemName);
+  std::string name = NamePart(systems::SystemName);
   name += "-" + NamePart(List.ListTitle) + "-" + NamePart(kStats[stat].legend) + ".png";
   return platform::Cp737ToUtf8(name);
 }
 
 void ShowChart() {
-  if (shell::PushWindow(1, 1, 80, 25) < 0) return;
-  const bool refMarkWas = shell::ShowRefMark;
+  if (ui::PushWindow(1, 1, 80, 25) < 0) return;
+  const bool refMarkWas = ui::ShowRefMark;
   ChartMode = true;
   int driver = 0, mode = 0;
   const int started = gr::InitGraph(driver, mode);
   if (started != gr::kGrOk) {
-    shell::LastError = started;
-    shell::GraphErrorDialog();
+    platform::LastError = started;
+    ui::GraphErrorDialog();
     LeaveChart(false, refMarkWas);
     return;
   }
@@ -411,8 +422,8 @@ void ShowChart() {
   }
   const int styled = gr::SetTextStyle(gr::Direction::Horizontal);
   if (styled != gr::kGrOk) {
-    shell::LastError = styled;
-    shell::GraphErrorDialog();
+    platform::LastError = styled;
+    ui::GraphErrorDialog();
     LeaveChart(true, refMarkWas);
     return;
   }

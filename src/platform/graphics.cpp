@@ -94,8 +94,8 @@ void DrawText(int x, int y, std::string_view text) {
   const bool vertical = state.direction == Direction::Vertical;
   double pen = 0;
   auto toPixel = [&](int gx, int gy, int left, int& px, int& py) {
-    const double a = (pen + gx - left) * along;         // along the text
-    const double b = (gy - kSmallFontTop) * across;     // down from the box top
+    const double a = (pen + gx - left) * along;      // along the text
+    const double b = (gy - kSmallFontTop) * across;  // down from the box top
     const double h = (kSmallFontBaseline - kSmallFontTop) * across;
     if (vertical) {
       px = x + static_cast<int>(std::lround(h - b));
@@ -150,22 +150,38 @@ int RegisterSmallFont() {
 
 std::string_view GraphErrorMessage(int code) {
   switch (code) {
-    case kGrOk: return "No error";
-    case kGrNoInitGraph: return "(BGI) graphics not installed";
-    case kGrNotDetected: return "Graphics hardware not detected";
-    case kGrFileNotFound: return "Device driver file not found";
-    case kGrInvalidDriver: return "Invalid device driver file";
-    case kGrNoLoadMem: return "Not enough memory to load driver";
-    case kGrNoScanMem: return "Out of memory in scan fill";
-    case kGrNoFloodMem: return "Out of memory in flood fill";
-    case kGrFontNotFound: return "Font file not found";
-    case kGrNoFontMem: return "Not enough memory to load font";
-    case kGrInvalidMode: return "Invalid graphics mode for selected driver";
-    case kGrError: return "Graphics error";
-    case kGrIoError: return "Graphics I/O error";
-    case kGrInvalidFont: return "Invalid font file";
-    case kGrInvalidFontNum: return "Invalid font number";
-    default: return "Graphics error";
+    case kGrOk:
+      return "No error";
+    case kGrNoInitGraph:
+      return "(BGI) graphics not installed";
+    case kGrNotDetected:
+      return "Graphics hardware not detected";
+    case kGrFileNotFound:
+      return "Device driver file not found";
+    case kGrInvalidDriver:
+      return "Invalid device driver file";
+    case kGrNoLoadMem:
+      return "Not enough memory to load driver";
+    case kGrNoScanMem:
+      return "Out of memory in scan fill";
+    case kGrNoFloodMem:
+      return "Out of memory in flood fill";
+    case kGrFontNotFound:
+      return "Font file not found";
+    case kGrNoFontMem:
+      return "Not enough memory to load font";
+    case kGrInvalidMode:
+      return "Invalid graphics mode for selected driver";
+    case kGrError:
+      return "Graphics error";
+    case kGrIoError:
+      return "Graphics I/O error";
+    case kGrInvalidFont:
+      return "Invalid font file";
+    case kGrInvalidFontNum:
+      return "Invalid font number";
+    default:
+      return "Graphics error";
   }
 }
 
@@ -235,7 +251,8 @@ int Bar(int x1, int y1, int x2, int y2) {
   if (y2 >= kHeight) y2 = kHeight - 1;
   for (int y = y1; y <= y2; ++y)
     if (x1 <= x2)
-      std::memset(&framebuffer.pixels[y][x1], state.fillColour, static_cast<std::size_t>(x2 - x1 + 1));
+      std::memset(&framebuffer.pixels[y][x1], state.fillColour,
+                  static_cast<std::size_t>(x2 - x1 + 1));
   ++state.generation;
   return kGrOk;
 }

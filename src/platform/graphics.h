@@ -97,8 +97,15 @@ int BackgroundColour();
 std::uint64_t PictureGeneration();
 
 // Test seams.
-enum class Call { InitGraph, CloseGraph, SetTextStyle, SetFillStyle, Bar, RegisterDriver,
-                  RegisterFont };
+enum class Call {
+  InitGraph,
+  CloseGraph,
+  SetTextStyle,
+  SetFillStyle,
+  Bar,
+  RegisterDriver,
+  RegisterFont
+};
 // The call after `skip` further successful calls of that kind answers code instead (once).
 void FailGraphicsCall(Call call, int code, int skip = 0);
 void SetDetectedMode(int driver, int mode);

@@ -22,8 +22,7 @@ void MoveTo(std::string& out, int col, int row) {
 }
 
 std::string Base64(std::string_view bytes) {
-  static const char kDigits[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
   out.reserve((bytes.size() + 2) / 3 * 4);
   std::size_t i = 0;
@@ -79,9 +78,8 @@ class KittyPresenter final : public Presenter {
       parts.assign(1, box);
     }
     for (const Rect& r : parts)
-      Send("a=f,r=1,f=100,i=" + std::to_string(kImageId) + ",q=2,x=" + std::to_string(r.x) +
-               ",y=" + std::to_string(r.y) + ",s=" + std::to_string(r.w) +
-               ",v=" + std::to_string(r.h),
+      Send("a=f,r=1,f=100,i=" + std::to_string(kImageId) + ",q=2,x=" + std::to_string(r.x) + ",y=" +
+               std::to_string(r.y) + ",s=" + std::to_string(r.w) + ",v=" + std::to_string(r.h),
            EncodePicturePng(r.x, r.y, r.w, r.h, kKittyLevel), out);
   }
 
@@ -170,7 +168,8 @@ class SixelPresenter final : public CellPresenter {
         if (!first) out += '$';
         first = false;
         out += "#" + std::to_string(colour);
-        const std::uint8_t* row = &bits[static_cast<std::size_t>(colour) * static_cast<std::size_t>(w)];
+        const std::uint8_t* row =
+            &bits[static_cast<std::size_t>(colour) * static_cast<std::size_t>(w)];
         for (int x = 0; x < w;) {
           int run = 1;
           while (x + run < w && row[x + run] == row[x]) ++run;
@@ -298,8 +297,12 @@ Protocol Choose(bool graphicsOk, bool deviceNamesSixel) {
 void TerminalAnswers::Take(const terminal_input::Decoded& d) {
   using Kind = terminal_input::Decoded::Kind;
   switch (d.kind) {
-    case Kind::KittyAnswer: kittyKeyboard = true; break;
-    case Kind::GraphicsAnswer: graphicsOk = graphicsOk || d.graphicsOk; break;
+    case Kind::KittyAnswer:
+      kittyKeyboard = true;
+      break;
+    case Kind::GraphicsAnswer:
+      graphicsOk = graphicsOk || d.graphicsOk;
+      break;
     case Kind::CellSizeAnswer:
       cellWidth = d.cellWidth;
       cellHeight = d.cellHeight;
@@ -308,7 +311,8 @@ void TerminalAnswers::Take(const terminal_input::Decoded& d) {
       deviceAnswered = true;
       sixel = d.sixel;
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -327,9 +331,12 @@ TerminalAnswers ReadAnswers(std::string_view bytes) {
 
 const char* ProtocolName(Protocol p) {
   switch (p) {
-    case Protocol::Kitty: return "kitty";
-    case Protocol::Sixel: return "sixel";
-    default: return "blocks";
+    case Protocol::Kitty:
+      return "kitty";
+    case Protocol::Sixel:
+      return "sixel";
+    default:
+      return "blocks";
   }
 }
 
@@ -373,9 +380,9 @@ std::vector<Rect> Presenter::Changes() {
     for (int y = ty * kTile; y < (ty + 1) * kTile; ++y) {
       const std::size_t row = static_cast<std::size_t>(y) * kW;
       for (int tx = 0; tx < kTilesX; ++tx)
-        if (!dirty[ty][tx] && std::memcmp(&shown_[row + static_cast<std::size_t>(tx) * kTile],
-                                          &sent_[row + static_cast<std::size_t>(tx) * kTile],
-                                          kTile) != 0)
+        if (!dirty[ty][tx] &&
+            std::memcmp(&shown_[row + static_cast<std::size_t>(tx) * kTile],
+                        &sent_[row + static_cast<std::size_t>(tx) * kTile], kTile) != 0)
           dirty[ty][tx] = true;
     }
   std::vector<Rect> rects;
@@ -458,9 +465,15 @@ void Presenter::StatusRow(const ScreenState& screen, std::string& out) {
 std::unique_ptr<Presenter> MakePresenter(Protocol p, terminal_output::ColourDepth depth) {
   std::unique_ptr<Presenter> presenter;
   switch (p) {
-    case Protocol::Kitty: presenter = std::make_unique<KittyPresenter>(); break;
-    case Protocol::Sixel: presenter = std::make_unique<SixelPresenter>(); break;
-    default: presenter = std::make_unique<BlockPresenter>(); break;
+    case Protocol::Kitty:
+      presenter = std::make_unique<KittyPresenter>();
+      break;
+    case Protocol::Sixel:
+      presenter = std::make_unique<SixelPresenter>();
+      break;
+    default:
+      presenter = std::make_unique<BlockPresenter>();
+      break;
   }
   presenter->SetDepth(depth);
   return presenter;

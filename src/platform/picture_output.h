@@ -69,8 +69,7 @@ class Presenter {
 
  protected:
   // Sends the rectangles of the picture that changed (all of it after an invalidation).
-  virtual void SendChanges(const std::vector<Rect>& changed, bool everything,
-                           std::string& out) = 0;
+  virtual void SendChanges(const std::vector<Rect>& changed, bool everything, std::string& out) = 0;
   virtual void AreaChanged() {}
   // The colour shown at a pixel of the picture as it is now.
   int PixelAt(int x, int y) const { return shown_[static_cast<std::size_t>(y) * 640 + x]; }

@@ -543,8 +543,8 @@ std::size_t Decode(std::string_view in, bool pauseOver, ShiftKeys& s, Decoded& o
         out.kind = Decoded::Kind::GraphicsAnswer;
         const std::string_view body = in.substr(3, n - 3);
         const std::size_t semicolon = body.find(';');
-        out.graphicsOk = semicolon != std::string_view::npos &&
-                         body.substr(semicolon + 1, 2) == "OK";
+        out.graphicsOk =
+            semicolon != std::string_view::npos && body.substr(semicolon + 1, 2) == "OK";
       }
       return n;
     }

@@ -20,8 +20,9 @@
 //   The forms understood: xterm's (CSI 1;m X, CSI n;m ~, modifyOtherKeys), SS3 keys, the
 //   Linux console's F1..F5, rxvt's (Shift and Ctrl arrows, ^ $ @ for Ctrl, Shift and both),
 //   the kitty protocol's CSI u. The answers to the start-up queries (device attributes, the
-//   kitty keyboard and graphics protocols, the cell size) are reported as such. Anything else (unknown sequences, the terminal's string
-//   sequences and reports, broken UTF-8) makes no key and never holds up what follows it.
+//   kitty keyboard and graphics protocols, the cell size) are reported as such. Anything else
+//   (unknown sequences, the terminal's string sequences and reports, broken UTF-8) makes no key and
+//   never holds up what follows it.
 #pragma once
 
 #include <cstddef>
@@ -32,10 +33,10 @@ namespace platform::terminal_input {
 
 struct Decoded {
   enum class Kind {
-    None,          // bytes consumed that make no key (a release, an unknown sequence)
-    Key,           // bytes[0..count) with the Shift state shift
-    KittyAnswer,   // the terminal answered the kitty keyboard protocol query
-    DeviceAnswer,  // the answer to the device attributes request (sixel: it names sixel)
+    None,            // bytes consumed that make no key (a release, an unknown sequence)
+    Key,             // bytes[0..count) with the Shift state shift
+    KittyAnswer,     // the terminal answered the kitty keyboard protocol query
+    DeviceAnswer,    // the answer to the device attributes request (sixel: it names sixel)
     GraphicsAnswer,  // a kitty graphics protocol answer (graphicsOk: it says OK)
     CellSizeAnswer,  // the size of a character cell in pixels (cellWidth × cellHeight)
   };

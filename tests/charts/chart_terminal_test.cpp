@@ -47,9 +47,11 @@ TEST_F(ChartInTmux, OpensInBlocksAndLeavesTheTextScreenAsBefore) {
   ASSERT_EQ(Shell(Tmux("-f /dev/null new-session -d -s q -x 100 -y 30 \"" + command + "\"")), 0);
   ASSERT_TRUE(WaitUntil([](const std::string& p) { return p.find("▒▒▒▒") != std::string::npos; }));
   Send("F10");  // ends the about box
-  ASSERT_TRUE(WaitUntil([](const std::string& p) { return p.find("NONAME") != std::string::npos; }));
+  ASSERT_TRUE(
+      WaitUntil([](const std::string& p) { return p.find("NONAME") != std::string::npos; }));
   Send("Right Enter");
-  ASSERT_TRUE(WaitUntil([](const std::string& p) { return p.find("Καθυστ.") != std::string::npos; }));
+  ASSERT_TRUE(
+      WaitUntil([](const std::string& p) { return p.find("Καθυστ.") != std::string::npos; }));
   const std::string before = Pane();
 
   Send("C-g");
@@ -61,7 +63,8 @@ TEST_F(ChartInTmux, OpensInBlocksAndLeavesTheTextScreenAsBefore) {
   EXPECT_NE(chart.substr(chart.rfind('\n', chart.size() - 2)).find("NONAME"), std::string::npos);
 
   Send("Right Escape");
-  ASSERT_TRUE(WaitUntil([](const std::string& p) { return p.find("Καθυστ.") != std::string::npos; }));
+  ASSERT_TRUE(
+      WaitUntil([](const std::string& p) { return p.find("Καθυστ.") != std::string::npos; }));
   // The cursor moved one number down in the chart; Up puts it back where it was.
   Send("Up");
   EXPECT_TRUE(WaitUntil([&](const std::string& p) { return p == before; })) << Pane();

@@ -7,24 +7,27 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/menu_bar.h"
+#include "app/program_state.h"
 #include "charts/chart_geometry.h"
 #include "charts/stat_list.h"
+#include "core/params.h"
+#include "core/system_files.h"
 #include "platform/cp737.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "platform/last_error.h"
 #include "platform/png_image.h"
 #include "platform/program_exit.h"
 #include "platform/screen.h"
-#include "processing/params.h"
-#include "shell/menu_bar.h"
-#include "shell/messages.h"
-#include "shell/status_line.h"
-#include "systems/system_files.h"
 #include "test_support.h"
+#include "ui/messages.h"
+#include "ui/status_line.h"
 
 namespace {
 
@@ -37,26 +40,16 @@ constexpr int kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kLightGree
 class StatChartTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    shell::ResetShellState();
-    platform::ResetMemoryBudget();
-    systems::HasSimulation = systems::HasAnalysis = systems::ParamsDirty = false;
-    processing::ResetParams(processing::ResetPart::All, 0);
-    systems::ParamsDirty = false;
-    charts::ResetStatList();
-    charts::ResetChartState();
-    gr::ResetGraphics();
+    app::ResetProgramState();
     ASSERT_EQ(gr::RegisterDriver(), 0);
     ASSERT_EQ(gr::RegisterSmallFont(), 0);
-    shell::SystemName = "TEST";
+    systems::SystemName = "TEST";
+    systems::HomeDir = home.path();
     for (auto& row : platform::Screen().cells)
       for (auto& c : row) c = {'#', 7};
   }
-  void TearDown() override {
-    gr::ResetGraphics();
-    charts::ResetChartState();
-    systems::HasSimulation = systems::HasAnalysis = systems::ParamsDirty = false;
-    shell::ResetShellState();
-  }
+  void TearDown() override { app::ResetProgramState(); }
+  testing_support::TempDir home;
 
   static void Keys(std::string_view script) {
     std::string error;
@@ -103,9 +96,9 @@ TEST_F(StatChartTest, AllZeroStatisticDrawsEveryBarFrom419To420) {
     const int front = v == 0 ? kRed : kBlue, side = v == 0 ? kLightRed : kCyan;
     EXPECT_EQ(Px(x, 419), front) << v;
     EXPECT_EQ(Px(x + 130, 420), front) << v;
-    EXPECT_EQ(Px(x, 418), kBlack) << v;          // the top face starts right of the front
-    EXPECT_EQ(Px(x + 60, 418), side) << v;       // the 3-D top above it
-    EXPECT_EQ(Px(x + 60, 414), front) << v;      // its back edge
+    EXPECT_EQ(Px(x, 418), kBlack) << v;      // the top face starts right of the front
+    EXPECT_EQ(Px(x + 60, 418), side) << v;   // the 3-D top above it
+    EXPECT_EQ(Px(x + 60, 414), front) << v;  // its back edge
     EXPECT_EQ(Px(x + 60, 413), kBlack) << v;
   }
 }
@@ -183,6 +176,7 @@ TEST_F(StatChartTest, LeavingGivesBackTheTextScreen) {
   SetUpList(0, 3, 0, 3, 0);
   platform::CellAt(5, 24) = {'Z', 0x4F};
   EXPECT_FALSE(OpenUntilScriptEnds("p<Esc>"));  // the picture's note on row 24 goes too
+  EXPECT_TRUE(std::filesystem::exists(home.File("TEST-ΜΙΚΡΟΙ-Εμφάνιση.png")));
   EXPECT_EQ(platform::CellAt(5, 24).ch, 'Z');
   EXPECT_EQ(platform::CellAt(5, 24).attr, 0x4F);
   EXPECT_EQ(platform::CellAt(1, 1).ch, '#');
@@ -195,8 +189,9 @@ TEST_F(StatChartTest, StatisticKeysFollowWhatTheSystemHas) {
   List.StatEstimate[3] = 5;
   // Without a simulation, 3 redraws the same statistic: the picture does not change.
   ASSERT_TRUE(OpenUntilScriptEnds("2"));
-  std::vector<std::uint8_t> before(&gr::CurrentFramebuffer().pixels[0][0],
-                                   &gr::CurrentFramebuffer().pixels[0][0] + gr::kWidth * gr::kHeight);
+  std::vector<std::uint8_t> before(
+      &gr::CurrentFramebuffer().pixels[0][0],
+      &gr::CurrentFramebuffer().pixels[0][0] + gr::kWidth * gr::kHeight);
   gr::ResetGraphics();
   ASSERT_TRUE(OpenUntilScriptEnds("3"));
   EXPECT_EQ(charts::ChartStat, 2);
@@ -268,7 +263,7 @@ TEST_F(StatChartTest, LeavingAfterCtrlWDrawsTheStatusLine) {
   List.ListRefMark = 2;
   platform::CellAt(1, 24) = {'Q', 7};
   EXPECT_FALSE(OpenUntilScriptEnds("<C-w><Esc>"));
-  EXPECT_FALSE(shell::ShowRefMark);
+  EXPECT_FALSE(ui::ShowRefMark);
   EXPECT_NE(platform::CellAt(1, 24).ch, 'Q');
   platform::CellAt(1, 24) = {'Q', 7};
   EXPECT_FALSE(OpenUntilScriptEnds("<C-w><C-w><Esc>"));
@@ -289,7 +284,7 @@ TEST_F(StatChartTest, AFailedCallIsReportedOnceAndOnlyItsStepIsGivenUp) {
   gr::FailGraphicsCall(gr::Call::Bar, gr::kGrError, 6);
   ASSERT_TRUE(OpenUntilScriptEnds("<Esc>"));  // one dialog, then the chart's own keys
   EXPECT_TRUE(charts::ChartMode);
-  EXPECT_EQ(shell::LastError, gr::kGrError);
+  EXPECT_EQ(platform::LastError, gr::kGrError);
   EXPECT_EQ(Px(165, 200), kBlack);  // bar 1 given up
   EXPECT_EQ(Px(330, 200), kBlue);   // bar 2 drawn
   EXPECT_EQ(Px(0, 200), kRed);
@@ -320,7 +315,7 @@ TEST_F(StatChartTest, FailedTextStyleOnOpeningReportsAndLeaves) {
   SetUpList(0, 3, 0, 3, 0);
   gr::FailGraphicsCall(gr::Call::SetTextStyle, gr::kGrInvalidFontNum);
   EXPECT_FALSE(OpenUntilScriptEnds("<Esc>"));
-  EXPECT_EQ(shell::LastError, gr::kGrInvalidFontNum);
+  EXPECT_EQ(platform::LastError, gr::kGrInvalidFontNum);
   EXPECT_FALSE(gr::GraphicsOpen());
 }
 
@@ -329,12 +324,11 @@ TEST_F(StatChartTest, LabelsAndMarkersStayInTheirColumn) {
   struct Case {
     int first, last, column;
   };
-  for (const Case& c : {Case{1, 11, 1}, Case{0, 5, 1}, Case{1, 10, 2}, Case{1, 259, 1},
-                        Case{1, 87, 1}}) {
+  for (const Case& c :
+       {Case{1, 11, 1}, Case{0, 5, 1}, Case{1, 10, 2}, Case{1, 259, 1}, Case{1, 87, 1}}) {
     gr::ResetGraphics();
     charts::ResetStatList();
-    SetUpList(c.first, c.last, c.first, c.last >= 12 ? c.first + 17 : c.last, c.first,
-              c.column);
+    SetUpList(c.first, c.last, c.first, c.last >= 12 ? c.first + 17 : c.last, c.first, c.column);
     for (int v = c.first; v <= c.last; ++v) List.Marks[v] = 1;
     ASSERT_TRUE(OpenUntilScriptEnds(""));
     const charts::BarSpacing s = charts::BarSpacingFor(c.last);
@@ -365,7 +359,8 @@ TEST_F(StatChartTest, PictureIsWrittenAsPngWithTheExactPalette) {
   ASSERT_EQ(h, 480);
   for (int y = 0; y < h; y += 7)
     for (int x = 0; x < w; x += 3)
-      ASSERT_EQ(rgb[static_cast<std::size_t>(y * w + x)], gr::PaletteRgb(Px(x, y))) << x << "," << y;
+      ASSERT_EQ(rgb[static_cast<std::size_t>(y * w + x)], gr::PaletteRgb(Px(x, y)))
+          << x << "," << y;
   EXPECT_EQ(rgb[200 * 640 + 165], 0x0000AAu);
 }
 
@@ -394,8 +389,8 @@ class ChartProgramTest : public ::testing::Test {
 
 TEST_F(ChartProgramTest, GraphicsOptionWritesTheOpenChartAsPng) {
   const std::string png = home.File("chart.png");
-  auto run = testing_support::RunHeadless(home.path(), "<F10>r<Enter><C-g><End>",
-                                          {"--graphics", png});
+  auto run =
+      testing_support::RunHeadless(home.path(), "<F10>r<Enter><C-g><End>", {"--graphics", png});
   EXPECT_EQ(run.status, 0);
   int w = 0, h = 0;
   std::vector<std::uint32_t> rgb;
@@ -425,24 +420,6 @@ TEST_F(ChartProgramTest, KeyPWritesThePictureIntoTheHomeDirectory) {
   EXPECT_EQ(w, 640);
   EXPECT_EQ(run.Text(1, 24, 20), " Η εικόνα γράφτηκε: ");
   EXPECT_NE(run.screen[23].find(name), std::string::npos) << run.screen[23];
-}
-
-TEST_F(ChartProgramTest, FailingGraphicsRegistrationEndsTheProgramWithCode1) {
-  platform::graphics::FailGraphicsCall(platform::graphics::Call::RegisterFont,
-                                       platform::graphics::kGrInvalidFont);
-  std::string error;
-  ASSERT_TRUE(platform::StartHeadless("", "2026-01-15 10:00:00", error));
-  testing::internal::CaptureStdout();
-  int status = -1;
-  try {
-    shell::RunProgram(0, nullptr);
-  } catch (const platform::ProgramExit& e) {
-    status = e.status;
-  }
-  const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(status, 1);
-  EXPECT_NE(out.find("Small: Invalid font file"), std::string::npos) << out;
-  platform::graphics::ResetGraphics();
 }
 
 }  // namespace

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "history/draw_history.h"
-#include "history/simulation_record.h"
+#include "core/analysis_record.h"
+#include "core/draw_history.h"
+#include "core/params.h"
+#include "core/simulation_record.h"
 #include "platform/cp737.h"
 #include "platform/files.h"
-#include "processing/analysis_record.h"
-#include "processing/params.h"
 #include "test_support.h"
 
 namespace misc_test {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "history/draw_history.h"
-#include "history/simulation_record.h"
+#include "core/analysis_record.h"
+#include "core/draw_history.h"
+#include "core/params.h"
+#include "core/simulation_record.h"
 #include "platform/files.h"
-#include "processing/analysis_record.h"
-#include "processing/params.h"
 #include "test_support.h"
 
 namespace methods_menu_test {
