@@ -15,7 +15,9 @@
 //     is clipped. Bar fills the rectangle including both corners; Line includes both ends.
 //   - Text is the small stroked font (small_font.h), scaled along the text by xMul/xDiv and
 //     across it by yMul/yDiv; at 1/1, 1/1 the capitals are 5 pixels tall. The anchor of
-//     horizontal text is the top left of its box (the capitals' top). Vertical text reads
+//     horizontal text is the top left of its box, which leaves a pixel or two above the
+//     capitals for their accents (so a bar's bottom line along the anchor's row covers none
+//     of a label written there). Vertical text reads
 //     downwards from the anchor, the characters turned a quarter to the right (their tops
 //     face right), standing right of the anchor: the anchor is the top of the box's left
 //     edge, where the baseline runs. OutText moves the current point on by TextWidth.

@@ -18,7 +18,9 @@ struct SmallFontGlyph {
   std::uint16_t count;      // points, a pen lift counting as one
 };
 
-inline constexpr int kSmallFontTop = -12;     // the capitals' top: the top of the text box
+// The top of the text box: above the capitals (−12) by the room of their accents, so that
+// a line drawn along the anchor's row does not cover the letters.
+inline constexpr int kSmallFontTop = -16;
 inline constexpr int kSmallFontBaseline = 9;  // the baseline
 inline constexpr int kSmallFontPenUp = -128;  // a point {−128, −128} lifts the pen
 

@@ -300,6 +300,12 @@ TEST_F(StatChartTest, ChartThatCannotOpenLeavesTheTextList) {
   EXPECT_FALSE(OpenUntilScriptEnds("<Esc>"));
   EXPECT_FALSE(charts::ChartMode);
   EXPECT_FALSE(gr::GraphicsOpen());
+  // A close that fails is reported, and the text list comes back all the same.
+  gr::FailGraphicsCall(gr::Call::CloseGraph, gr::kGrIoError);
+  EXPECT_FALSE(OpenUntilScriptEnds("<Esc><Esc>"));
+  EXPECT_EQ(platform::LastError, gr::kGrIoError);
+  EXPECT_FALSE(charts::ChartMode);
+  EXPECT_FALSE(gr::GraphicsOpen());
   // An adapter that is no 640×480 VGA: back without a word, no key read.
   gr::SetDetectedMode(gr::kDriverEga, 1);
   EXPECT_FALSE(OpenUntilScriptEnds(""));
