@@ -4,8 +4,8 @@
 // Opening: the whole chart drawn (title, legend, heading, strip of 259 bars, 40 bars). Keys:
 // a cursor step (two bars), a scroll by one (every bar again), a page, a statistic (heading
 // and every bar), a mark (one marker). Each is timed on the framebuffer alone, then shown
-// through the kitty, sixel and block presenters on a 160×50 terminal of 9×18-pixel cells,
-// counting what they send for it after the opening's whole picture.
+// through the kitty (with frames and without), sixel and block presenters on a 160×50 terminal of
+// 9×18-pixel cells, counting what they send for it after the opening's whole picture.
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -15,13 +15,12 @@
 
 #include "charts/stat_chart.h"
 #include "charts/stat_list.h"
+#include "core/system_files.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/picture_output.h"
 #include "platform/program_exit.h"
 #include "platform/screen.h"
-#include "shell/menu_bar.h"
-#include "systems/system_files.h"
 
 namespace {
 
@@ -70,7 +69,7 @@ int main(int argc, char** argv) {
   const int repetitions = argc > 1 ? std::stoi(argv[1]) : 200;
   (void)gr::RegisterDriver();
   (void)gr::RegisterSmallFont();
-  shell::SystemName = "BENCH";
+  systems::SystemName = "BENCH";
   systems::HasSimulation = systems::HasAnalysis = false;
 
   struct Key {
@@ -135,7 +134,8 @@ int main(int argc, char** argv) {
     std::printf("  %-34s %.4f ms\n", k.name, Ms(start, Clock::now()) / repetitions);
   }
 
-  const po::Protocol protocols[] = {po::Protocol::Kitty, po::Protocol::Sixel, po::Protocol::Blocks};
+  const po::Protocol protocols[] = {po::Protocol::Kitty, po::Protocol::KittyWhole,
+                                    po::Protocol::Sixel, po::Protocol::Blocks};
   std::printf("bytes sent to a 160x50 terminal (9x18 cells):\n");
   for (po::Protocol protocol : protocols) {
     gr::ResetGraphics();

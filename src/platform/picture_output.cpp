@@ -47,20 +47,26 @@ std::string Base64(std::string_view bytes) {
 }
 
 // kitty: the whole picture once as a PNG image scaled by the terminal into the picture's
-// cells, then every change as a PNG of its rectangle written into the image's frame.
+// cells; then, where the terminal edits frames, every change as a PNG of its rectangle
+// written into the image's frame, else the whole picture again as a new image placed over
+// the old one, which is deleted after it (so nothing flickers).
 class KittyPresenter final : public Presenter {
  public:
+  explicit KittyPresenter(bool frames) : frames_(frames) {}
   void Clear(std::string& out) override {
-    out += "\x1b_Ga=d,d=I,i=" + std::to_string(kImageId) + ",q=2\x1b\\";
+    out += "\x1b_Ga=d,d=I,i=" + std::to_string(id_) + ",q=2\x1b\\";
   }
 
  protected:
   void SendChanges(const std::vector<Rect>& changed, bool everything, std::string& out) override {
-    if (everything) {
+    if (everything || !frames_) {
+      const int old = id_;
+      if (!everything) id_ = id_ == kImageId ? kImageId + 1 : kImageId;
       MoveTo(out, col0_, row0_);
-      Send("a=T,f=100,i=" + std::to_string(kImageId) + ",q=2,C=1,c=" + std::to_string(cols_) +
+      Send("a=T,f=100,i=" + std::to_string(id_) + ",q=2,C=1,c=" + std::to_string(cols_) +
                ",r=" + std::to_string(rows_),
-           EncodePicturePng(0, 0, kW, kH, kKittyLevel), out);
+           "", EncodePicturePng(0, 0, kW, kH, kKittyLevel), out);
+      if (!everything) out += "\x1b_Ga=d,d=I,i=" + std::to_string(old) + ",q=2\x1b\\";
       return;
     }
     // Every PNG costs its own header and compression start: many small changes go as the one
@@ -78,26 +84,34 @@ class KittyPresenter final : public Presenter {
       parts.assign(1, box);
     }
     for (const Rect& r : parts)
-      Send("a=f,r=1,f=100,i=" + std::to_string(kImageId) + ",q=2,x=" + std::to_string(r.x) + ",y=" +
+      Send("a=f,r=1,f=100,i=" + std::to_string(id_) + ",q=2,x=" + std::to_string(r.x) + ",y=" +
                std::to_string(r.y) + ",s=" + std::to_string(r.w) + ",v=" + std::to_string(r.h),
-           EncodePicturePng(r.x, r.y, r.w, r.h, kKittyLevel), out);
+           "a=f,r=1,q=2,", EncodePicturePng(r.x, r.y, r.w, r.h, kKittyLevel), out);
+    // The edited frame is the one shown: made current again, the terminal draws it anew.
+    out += "\x1b_Ga=a,c=1,i=" + std::to_string(id_) + ",q=2\x1b\\";
   }
 
  private:
-  // The payload in chunks of 4096 base64 bytes, as the protocol asks.
-  static void Send(const std::string& keys, const std::string& png, std::string& out) {
+  // The payload in chunks of 4096 base64 bytes, as the protocol asks; the chunks after the
+  // first carry `more` (frame data names its action in every chunk).
+  static void Send(const std::string& keys, const std::string& more, const std::string& png,
+                   std::string& out) {
     const std::string data = Base64(png);
     constexpr std::size_t kChunk = 4096;
-    for (std::size_t at = 0; at < data.size() || at == 0; at += kChunk) {
-      const bool more = at + kChunk < data.size();
+    std::size_t at = 0;
+    do {
+      const bool last = at + kChunk >= data.size();
       out += "\x1b_G";
-      if (at == 0) out += keys + ",";
-      out += more ? "m=1;" : "m=0;";
+      out += at == 0 ? keys + "," : more;
+      out += last ? "m=0;" : "m=1;";
       out += data.substr(at, kChunk);
       out += "\x1b\\";
-      if (data.empty()) break;
-    }
+      at += kChunk;
+    } while (at < data.size());
   }
+
+  bool frames_;
+  int id_ = kImageId;
 };
 
 // The picture scaled to the terminal's pixels: the cells of a change and what they show.
@@ -288,8 +302,8 @@ class BlockPresenter final : public CellPresenter {
 
 }  // namespace
 
-Protocol Choose(bool graphicsOk, bool deviceNamesSixel) {
-  if (graphicsOk) return Protocol::Kitty;
+Protocol Choose(bool graphicsOk, bool framesOk, bool deviceNamesSixel) {
+  if (graphicsOk) return framesOk ? Protocol::Kitty : Protocol::KittyWhole;
   if (deviceNamesSixel) return Protocol::Sixel;
   return Protocol::Blocks;
 }
@@ -301,7 +315,8 @@ void TerminalAnswers::Take(const terminal_input::Decoded& d) {
       kittyKeyboard = true;
       break;
     case Kind::GraphicsAnswer:
-      graphicsOk = graphicsOk || d.graphicsOk;
+      if (d.graphicsId == 31) graphicsOk = graphicsOk || d.graphicsOk;
+      if (d.graphicsId == 32) framesOk = framesOk || d.graphicsOk;
       break;
     case Kind::CellSizeAnswer:
       cellWidth = d.cellWidth;
@@ -333,6 +348,8 @@ const char* ProtocolName(Protocol p) {
   switch (p) {
     case Protocol::Kitty:
       return "kitty";
+    case Protocol::KittyWhole:
+      return "kitty-whole";
     case Protocol::Sixel:
       return "sixel";
     default:
@@ -466,7 +483,10 @@ std::unique_ptr<Presenter> MakePresenter(Protocol p, terminal_output::ColourDept
   std::unique_ptr<Presenter> presenter;
   switch (p) {
     case Protocol::Kitty:
-      presenter = std::make_unique<KittyPresenter>();
+      presenter = std::make_unique<KittyPresenter>(true);
+      break;
+    case Protocol::KittyWhole:
+      presenter = std::make_unique<KittyPresenter>(false);
       break;
     case Protocol::Sixel:
       presenter = std::make_unique<SixelPresenter>();

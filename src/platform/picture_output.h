@@ -21,24 +21,34 @@
 
 namespace platform::picture_output {
 
-enum class Protocol { Kitty, Sixel, Blocks };
+// Kitty: the kitty graphics protocol with its animation frames, so that a change is written
+// into the shown image; KittyWhole: the protocol without frames (a change sends the whole
+// picture as a new image over the old one).
+enum class Protocol { Kitty, KittyWhole, Sixel, Blocks };
 
-// The queries sent at start-up before the device attributes request: a kitty graphics
-// query (a one-pixel image that is only checked) and the cell size in pixels.
-inline constexpr char kQueries[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t";
+// The queries sent at start-up before the device attributes request: a kitty graphics query
+// (image 31, a one-pixel image that is only checked), a one-pixel image 32 and an edit of its
+// frame (answered OK where frames are understood), which is then deleted, and the cell size
+// in pixels.
+inline constexpr char kQueries[] =
+    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"
+    "\x1b_Gi=32,s=1,v=1,a=t,t=d,f=24,q=2;AAAA\x1b\\"
+    "\x1b_Ga=f,i=32,r=1,s=1,v=1,t=d,f=24;AAAA\x1b\\"
+    "\x1b_Ga=d,d=I,i=32,q=2\x1b\\"
+    "\x1b[16t";
 
-// kitty where its graphics answer said OK, else sixel where the device attributes name it,
-// else the blocks.
-Protocol Choose(bool graphicsOk, bool deviceNamesSixel);
+// kitty where its graphics answer said OK (with frames where the frame edit was answered
+// OK), else sixel where the device attributes name it, else the blocks.
+Protocol Choose(bool graphicsOk, bool framesOk, bool deviceNamesSixel);
 const char* ProtocolName(Protocol p);
 
 // What the terminal answered to the start-up queries, taken from its decoded input.
 struct TerminalAnswers {
-  bool graphicsOk = false, sixel = false, kittyKeyboard = false;
+  bool graphicsOk = false, framesOk = false, sixel = false, kittyKeyboard = false;
   bool deviceAnswered = false;  // the last answer: nothing more is waited for
   int cellWidth = 0, cellHeight = 0;
   void Take(const terminal_input::Decoded& d);
-  Protocol Chosen() const { return Choose(graphicsOk, sixel); }
+  Protocol Chosen() const { return Choose(graphicsOk, framesOk, sixel); }
 };
 // The answers in the bytes a terminal sent (for a whole answer at once, as in tests).
 TerminalAnswers ReadAnswers(std::string_view bytes);

@@ -545,6 +545,17 @@ std::size_t Decode(std::string_view in, bool pauseOver, ShiftKeys& s, Decoded& o
         const std::size_t semicolon = body.find(';');
         out.graphicsOk =
             semicolon != std::string_view::npos && body.substr(semicolon + 1, 2) == "OK";
+        // The image the answer is about: the key i=N among its keys.
+        const std::string_view keys = body.substr(0, semicolon);
+        for (std::size_t k = 0; k + 2 <= keys.size(); ++k) {
+          if ((k == 0 || keys[k - 1] == ',') && keys[k] == 'i' && keys[k + 1] == '=') {
+            int id = 0;
+            for (std::size_t j = k + 2; j < keys.size() && keys[j] >= '0' && keys[j] <= '9'; ++j)
+              id = std::min(id * 10 + (keys[j] - '0'), kMaxParameter);
+            out.graphicsId = id;
+            break;
+          }
+        }
       }
       return n;
     }

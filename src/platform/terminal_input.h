@@ -37,7 +37,8 @@ struct Decoded {
     Key,             // bytes[0..count) with the Shift state shift
     KittyAnswer,     // the terminal answered the kitty keyboard protocol query
     DeviceAnswer,    // the answer to the device attributes request (sixel: it names sixel)
-    GraphicsAnswer,  // a kitty graphics protocol answer (graphicsOk: it says OK)
+    GraphicsAnswer,  // a kitty graphics protocol answer about image graphicsId (graphicsOk:
+                     // it says OK)
     CellSizeAnswer,  // the size of a character cell in pixels (cellWidth × cellHeight)
   };
   Kind kind = Kind::None;
@@ -46,6 +47,7 @@ struct Decoded {
   std::uint8_t shift = 0;  // 1 right, 2 left, 0 none (as ShiftHeld)
   bool sixel = false;
   bool graphicsOk = false;
+  int graphicsId = 0;
   int cellWidth = 0, cellHeight = 0;
 };
 

@@ -22,7 +22,11 @@ TEST(TerminalAnswersTest, ChoiceFollowsWhatTheTerminalSays) {
     bool answered;
   };
   const Case cases[] = {
-      {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[?1u\x1b[?62;22c", po::Protocol::Kitty, true},
+      {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b_Gi=32;OK\x1b\\\x1b[6;20;10t\x1b[?1u\x1b[?62;22c",
+       po::Protocol::Kitty, true},
+      {"kitty without frames", "\x1b_Gi=31;OK\x1b\\\x1b_Gi=32;EINVAL:unknown action\x1b\\\x1b[?62c",
+       po::Protocol::KittyWhole, true},
+      {"an answer about another image", "\x1b_Gi=7;OK\x1b\\\x1b[?62c", po::Protocol::Blocks, true},
       {"sixel", "\x1b[6;16;8t\x1b[?62;4;6;22c", po::Protocol::Sixel, true},
       {"sixel, kitty refused", "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?63;1;4c",
        po::Protocol::Sixel, true},
@@ -70,7 +74,11 @@ TEST_P(PresenterTest, AChangedBarSendsLittleAndNothingChangedSendsNothing) {
   std::string update;
   p->Frame(platform::Screen(), true, update);
   EXPECT_FALSE(update.empty());
-  if (GetParam() == po::Protocol::Kitty) {
+  if (GetParam() == po::Protocol::KittyWhole) {
+    // A new image over the old one, which goes after it.
+    EXPECT_NE(update.find("a=T,f=100,i=4738"), std::string::npos);
+    EXPECT_NE(update.find("a=d,d=I,i=4737"), std::string::npos);
+  } else if (GetParam() == po::Protocol::Kitty) {
     // The whole picture once; then the 16-pixel tiles around the bar written into it.
     EXPECT_NE(first.find("a=T,f=100"), std::string::npos);
     EXPECT_NE(update.find("a=f,r=1,f=100,i=4737,q=2,x=80,y=144,s=16,v=288,m=0;"), std::string::npos)
@@ -90,7 +98,7 @@ TEST_P(PresenterTest, AChangedBarSendsLittleAndNothingChangedSendsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, PresenterTest,
-                         ::testing::Values(po::Protocol::Kitty, po::Protocol::Sixel,
-                                           po::Protocol::Blocks));
+                         ::testing::Values(po::Protocol::Kitty, po::Protocol::KittyWhole,
+                                           po::Protocol::Sixel, po::Protocol::Blocks));
 
 }  // namespace
