@@ -33,7 +33,7 @@ TEST(TerminalAnswersTest, ChoiceFollowsWhatTheTerminalSays) {
       {"neither", "\x1b[?1;2c", po::Protocol::Blocks, true},
       {"attribute 14 is no sixel", "\x1b[?64;14;44c", po::Protocol::Blocks, true},
       {"silence", "", po::Protocol::Blocks, false},
-      {"garbage", std::string("\x1b[?\xff\x01zz\x1b_G;O\x1b\x1b[6;-3;x t\x9b\x1b[?", 31),
+      {"garbage", "\x1b[?\xff\x01zz\x1b_G;O\x1b\x1b[6;-3;x t\x9b\x1b[?",
        po::Protocol::Blocks, false},
       {"an OK outside an answer", "OK\x1b_Hi=1;OK\x1b\\\x1b[?1;2c", po::Protocol::Blocks, true},
   };
