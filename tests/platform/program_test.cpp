@@ -188,7 +188,10 @@ class OnAPty {
         for (int k = 0; k < 5; ++k) Read(10);  // what it wrote last
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
       }
+      // Once the program has closed the terminal, poll answers at once (a hang-up): the
+      // wait still takes its time, so that a program slow to end under load is waited for.
       Read(10);
+      ::usleep(10000);
     }
     return -1;
   }
