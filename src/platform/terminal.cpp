@@ -52,6 +52,7 @@ constexpr char kKittyQuery[] = "\x1b[?u\x1b[c";
 // as an escape code (so the Shift keys themselves are reported), associated text.
 constexpr char kKittyPush[] = "\x1b[>31u";
 constexpr char kKittyPop[] = "\x1b[<u";
+constexpr char kDeleteImages[] = "\x1b_Ga=d,d=A,q=2\x1b\\";
 constexpr char kLeave[] = "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h\x1b[?1036;1039r\x1b[?1049l";
 
 volatile std::sig_atomic_t resized = 1;
@@ -282,8 +283,13 @@ class TerminalFrontEnd final : public FrontEnd {
     presenter_->Frame(Screen(), changed, out);
   }
 
+  // Also what a crash or a stop writes: a chart's image goes with it where images are kept
+  // apart from the cells (the kitty graphics protocol).
   std::string ResetString() const {
-    return (kitty_ ? std::string(kKittyPop) : std::string()) + kLeave;
+    const bool images = protocol_ == picture_output::Protocol::Kitty ||
+                        protocol_ == picture_output::Protocol::KittyWhole;
+    return (images ? std::string(kDeleteImages) : std::string()) +
+           (kitty_ ? std::string(kKittyPop) : std::string()) + kLeave;
   }
 
   // After a stop: raw mode, the program's screen and the keyboard protocol again, and the
