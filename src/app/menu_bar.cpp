@@ -255,10 +255,11 @@ namespace {
 void RegisterGraphics() {
   namespace gr = platform::graphics;
   const int driver = gr::RegisterDriver();
-  const int font = driver == gr::kGrOk ? gr::RegisterSmallFont() : gr::kGrOk;
-  if (driver == gr::kGrOk && font == gr::kGrOk) return;
-  const std::string line = std::string(driver != gr::kGrOk ? "EGA/VGA" : "Small") + ": " +
-                           std::string(gr::GraphErrorMessage(driver != gr::kGrOk ? driver : font));
+  const int font = driver == gr::kGraphicsOk ? gr::RegisterSmallFont() : gr::kGraphicsOk;
+  if (driver == gr::kGraphicsOk && font == gr::kGraphicsOk) return;
+  const std::string line =
+      std::string(driver != gr::kGraphicsOk ? "EGA/VGA" : "Small") + ": " +
+      std::string(gr::GraphErrorMessage(driver != gr::kGraphicsOk ? driver : font));
   platform::PrintAfterRestore(line);
   throw platform::ProgramExit{1};
 }

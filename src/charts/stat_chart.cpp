@@ -92,7 +92,7 @@ int StateOf(int v, int state) {
 
 // A graphics result: 0 goes on; anything else is reported once and the step given up.
 bool Ok(int result) {
-  if (result == gr::kGrOk) return true;
+  if (result == gr::kGraphicsOk) return true;
   platform::LastError = result;
   ui::GraphErrorDialog();
   return false;
@@ -126,15 +126,15 @@ std::string CountText() {
 }
 
 void DrawHeading() {
-  gr::SetUserCharSize(20, 10, 15, 10);
-  if (!Ok(gr::SetFillStyleSolid(kBlack))) return;
-  if (!Ok(gr::Bar(0, 15, 639, 30))) return;
-  gr::SetColor(kWhite);
+  gr::SetTextSize(20, 10, 15, 10);
+  if (!Ok(gr::SetSolidFill(kBlack))) return;
+  if (!Ok(gr::FillRect(0, 15, 639, 30))) return;
+  gr::SetDrawColour(kWhite);
   gr::MoveTo(0, 15);
-  gr::OutText(kStats[ChartStat >= 1 && ChartStat <= 5 ? ChartStat : 1].heading);
-  gr::SetColor(kLightGray);
-  gr::SetUserCharSize(15, 10, 15, 10);
-  gr::OutText(CountText());
+  gr::TextAtCurrent(kStats[ChartStat >= 1 && ChartStat <= 5 ? ChartStat : 1].heading);
+  gr::SetDrawColour(kLightGray);
+  gr::SetTextSize(15, 10, 15, 10);
+  gr::TextAtCurrent(CountText());
 }
 
 void ComputeScale() {
@@ -147,37 +147,37 @@ void ComputeScale() {
 }
 
 void DrawLegend() {
-  gr::SetColor(kLightGreen);
+  gr::SetDrawColour(kLightGreen);
   gr::MoveTo(0, 460);
   for (int i = 1; i <= 5; ++i) {
-    gr::SetUserCharSize(2, 1, 15, 10);
-    gr::SetColor(kLightCyan);
-    gr::OutText(std::to_string(i));
-    gr::SetUserCharSize(5, 10, 15, 10);
-    gr::OutText(" ");
-    gr::SetUserCharSize(1, 1, 15, 10);
-    gr::SetColor(kLightGreen);
-    gr::OutText(std::string(kStats[i].legend) + "     ");
+    gr::SetTextSize(2, 1, 15, 10);
+    gr::SetDrawColour(kLightCyan);
+    gr::TextAtCurrent(std::to_string(i));
+    gr::SetTextSize(5, 10, 15, 10);
+    gr::TextAtCurrent(" ");
+    gr::SetTextSize(1, 1, 15, 10);
+    gr::SetDrawColour(kLightGreen);
+    gr::TextAtCurrent(std::string(kStats[i].legend) + "     ");
   }
 }
 
 void DrawTitle() {
-  gr::SetUserCharSize(20, 10, 15, 10);
-  gr::SetColor(kYellow);
-  gr::OutTextXY(0, 0, List.ListTitle);
-  gr::SetColor(kWhite);
-  gr::OutTextXY(639 - gr::TextWidth(systems::SystemName), 0, systems::SystemName);
+  gr::SetTextSize(20, 10, 15, 10);
+  gr::SetDrawColour(kYellow);
+  gr::TextAt(0, 0, List.ListTitle);
+  gr::SetDrawColour(kWhite);
+  gr::TextAt(639 - gr::TextWidth(systems::SystemName), 0, systems::SystemName);
 }
 
 // The bar's front face (x1, top)–(x2, bottom) and its top and right faces of depth d.
 bool Draw3dBar(int x1, int top, int x2, int bottom, int d, int front, int side) {
-  if (!Ok(gr::SetFillStyleSolid(front))) return false;
-  if (!Ok(gr::Bar(x1, top, x2, bottom))) return false;
-  gr::SetColor(front);
+  if (!Ok(gr::SetSolidFill(front))) return false;
+  if (!Ok(gr::FillRect(x1, top, x2, bottom))) return false;
+  gr::SetDrawColour(front);
   gr::Line(x1 + d, top - d, x1 + d, top - d);
   gr::Line(x1 + d, top - d, x2 + d, top - d);
   gr::Line(x2, top, x2 + d, top - d);
-  gr::SetColor(side);
+  gr::SetDrawColour(side);
   for (int i = 1; i <= d - 1; ++i) gr::Line(x1 + i + 1, top - i, x2 + i - 1, top - i);
   for (int i = 1; i <= d; ++i) gr::Line(x2 + i, top - i + 1, x2 + i, bottom - i);
   return true;
@@ -189,22 +189,22 @@ void DrawOverviewBar(int v, int state, bool erase) {
   const int x = (v - List.ListFirst) * o.pitch + o.left;
   const int h = BarHeight(chart.values[v], chart.max, kOverviewMaxBarHeight);
   if (erase) {
-    if (!Ok(gr::SetFillStyleSolid(kBlack))) return;
-    if (!Ok(gr::Bar(x, 39, x + o.width, kOverviewBottom - h))) return;
+    if (!Ok(gr::SetSolidFill(kBlack))) return;
+    if (!Ok(gr::FillRect(x, 39, x + o.width, kOverviewBottom - h))) return;
   }
   state = StateOf(v, state);
-  if (!Ok(gr::SetFillStyleSolid(kStateColours[state].overview))) return;
-  Ok(gr::Bar(x, kOverviewBottom - h, x + o.width, kOverviewBottom));
+  if (!Ok(gr::SetSolidFill(kStateColours[state].overview))) return;
+  Ok(gr::FillRect(x, kOverviewBottom - h, x + o.width, kOverviewBottom));
 }
 
 // The text style of a bar's marker and label: vertical for long lists. False when the
 // style could not be set (reported).
 bool MarkerStyle() {
   if (Long()) {
-    if (!Ok(gr::SetTextStyle(gr::Direction::Vertical))) return false;
-    gr::SetUserCharSize(13, 10, 15, 10);
+    if (!Ok(gr::SetTextDirection(gr::Direction::Vertical))) return false;
+    gr::SetTextSize(13, 10, 15, 10);
   } else {
-    gr::SetUserCharSize(15, 10, 25, 10);
+    gr::SetTextSize(15, 10, 25, 10);
   }
   return true;
 }
@@ -212,7 +212,7 @@ bool MarkerStyle() {
 // Back to horizontal text after a long list's marker or label; a step given up on the way
 // does this too, so that the next heading is not written downwards.
 bool HorizontalAgain() {
-  return !Long() || Ok(gr::SetTextStyle(gr::Direction::Horizontal));
+  return !Long() || Ok(gr::SetTextDirection(gr::Direction::Horizontal));
 }
 
 bool DrawBarSteps(int v, int state, bool erase) {
@@ -221,21 +221,21 @@ bool DrawBarSteps(int v, int state, bool erase) {
   const int d = Long() ? 2 : 5;
   if (!MarkerStyle()) return false;
   if (erase) {
-    if (!Ok(gr::SetFillStyleSolid(kBlack))) return false;
-    if (!Ok(gr::Bar(x, kChartBottom - 1 - chart.maxBarHeight - d, x + chart.bars.width + d,
-                    kChartBottom - h)))
+    if (!Ok(gr::SetSolidFill(kBlack))) return false;
+    if (!Ok(gr::FillRect(x, kChartBottom - 1 - chart.maxBarHeight - d, x + chart.bars.width + d,
+                         kChartBottom - h)))
       return false;
-    if (!Ok(gr::Bar(x, kChartBottom, x + chart.bars.width + d, 455))) return false;
+    if (!Ok(gr::FillRect(x, kChartBottom, x + chart.bars.width + d, 455))) return false;
   }
   state = StateOf(v, state);
-  gr::SetColor(List.Marks[v] != 0 ? kLightRed : kBlack);
-  gr::OutTextXY(x, kChartBottom, "*");
-  gr::SetColor(kYellow);
+  gr::SetDrawColour(List.Marks[v] != 0 ? kLightRed : kBlack);
+  gr::TextAt(x, kChartBottom, "*");
+  gr::SetDrawColour(kYellow);
   const std::string label = WithoutSpaces(ValueLabel(v));
   if (Long())
-    gr::OutTextXY(x, kChartBottom + gr::TextWidth("*"), label);
+    gr::TextAt(x, kChartBottom + gr::TextWidth("*"), label);
   else
-    gr::OutTextXY(x + gr::TextWidth("*"), kChartBottom, label);
+    gr::TextAt(x + gr::TextWidth("*"), kChartBottom, label);
   const StateColours& c = kStateColours[state];
   return Draw3dBar(x, kChartBottom - h, x + chart.bars.width, kChartBottom, d, c.front, c.side);
 }
@@ -247,8 +247,8 @@ bool DrawMarkerSet(bool all) {
   for (int v = from; v <= to; ++v) {
     if (!Shown(v)) continue;
     gr::MoveTo((v - List.ListTop) * chart.bars.pitch, kChartBottom);
-    gr::SetColor(List.Marks[v] != 0 ? kLightRed : kBlack);
-    gr::OutText("*");
+    gr::SetDrawColour(List.Marks[v] != 0 ? kLightRed : kBlack);
+    gr::TextAtCurrent("*");
   }
   return true;
 }
@@ -291,8 +291,8 @@ void WritePicture() {
 
 void LeaveChart(bool close, bool refMarkWas) {
   if (close) {
-    const int result = gr::CloseGraph();
-    if (result != gr::kGrOk) {
+    const int result = gr::CloseGraphics();
+    if (result != gr::kGraphicsOk) {
       platform::LastError = result;
       ui::GraphErrorDialog();
     }
@@ -409,25 +409,25 @@ void ShowChart() {
   const bool refMarkWas = ui::ShowRefMark;
   ChartMode = true;
   int driver = 0, mode = 0;
-  const int started = gr::InitGraph(driver, mode);
-  if (started != gr::kGrOk) {
+  const int started = gr::StartGraphics(driver, mode);
+  if (started != gr::kGraphicsOk) {
     platform::LastError = started;
     ui::GraphErrorDialog();
     LeaveChart(false, refMarkWas);
     return;
   }
-  if (driver != gr::kDriverVga || mode != gr::kModeVgaHi) {
+  if (driver != gr::kAdapterVga || mode != gr::kMode640x480) {
     LeaveChart(true, refMarkWas);
     return;
   }
-  const int styled = gr::SetTextStyle(gr::Direction::Horizontal);
-  if (styled != gr::kGrOk) {
+  const int styled = gr::SetTextDirection(gr::Direction::Horizontal);
+  if (styled != gr::kGraphicsOk) {
     platform::LastError = styled;
     ui::GraphErrorDialog();
     LeaveChart(true, refMarkWas);
     return;
   }
-  gr::SetBkColor(kBlack);
+  gr::SetBackground(kBlack);
   DrawTitle();
   chart.bars = BarSpacingFor(List.ListLast);
   DrawLegend();
@@ -451,7 +451,7 @@ void DrawBar(int v, int state, bool erase) {
   if (drawn)
     HorizontalAgain();
   else if (Long())
-    (void)gr::SetTextStyle(gr::Direction::Horizontal);  // already reported
+    (void)gr::SetTextDirection(gr::Direction::Horizontal);  // already reported
 }
 
 void RedrawChart() {
@@ -472,7 +472,7 @@ void DrawMarkers(bool all) {
   if (DrawMarkerSet(all))
     HorizontalAgain();
   else if (Long())
-    (void)gr::SetTextStyle(gr::Direction::Horizontal);
+    (void)gr::SetTextDirection(gr::Direction::Horizontal);
 }
 
 }  // namespace charts

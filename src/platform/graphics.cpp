@@ -32,7 +32,7 @@ struct GraphState {
   int cpX = 0, cpY = 0;
   Direction direction = Direction::Horizontal;
   int xMul = 1, xDiv = 1, yMul = 1, yDiv = 1;
-  int detectedDriver = kDriverVga, detectedMode = kModeVgaHi;
+  int detectedDriver = kAdapterVga, detectedMode = kMode640x480;
   Fault faults[7];
   std::uint64_t generation = 0;
 };
@@ -137,58 +137,58 @@ int RegisterDriver() {
   int code;
   if (Faulted(Call::RegisterDriver, code)) return code;
   state.driverRegistered = true;
-  return kGrOk;
+  return kGraphicsOk;
 }
 
 int RegisterSmallFont() {
   int code;
   if (Faulted(Call::RegisterFont, code)) return code;
-  if (!SmallFontValid()) return kGrInvalidFont;
+  if (!SmallFontValid()) return kInvalidFont;
   state.fontRegistered = true;
-  return kGrOk;
+  return kGraphicsOk;
 }
 
 std::string_view GraphErrorMessage(int code) {
   switch (code) {
-    case kGrOk:
-      return "No error";
-    case kGrNoInitGraph:
-      return "(BGI) graphics not installed";
-    case kGrNotDetected:
-      return "Graphics hardware not detected";
-    case kGrFileNotFound:
-      return "Device driver file not found";
-    case kGrInvalidDriver:
-      return "Invalid device driver file";
-    case kGrNoLoadMem:
-      return "Not enough memory to load driver";
-    case kGrNoScanMem:
-      return "Out of memory in scan fill";
-    case kGrNoFloodMem:
-      return "Out of memory in flood fill";
-    case kGrFontNotFound:
-      return "Font file not found";
-    case kGrNoFontMem:
-      return "Not enough memory to load font";
-    case kGrInvalidMode:
-      return "Invalid graphics mode for selected driver";
-    case kGrError:
-      return "Graphics error";
-    case kGrIoError:
-      return "Graphics I/O error";
-    case kGrInvalidFont:
-      return "Invalid font file";
-    case kGrInvalidFontNum:
-      return "Invalid font number";
+    case kGraphicsOk:
+      return "no error";
+    case kGraphicsNotStarted:
+      return "graphics not started";
+    case kNoAdapter:
+      return "no graphics adapter found";
+    case kDriverNotFound:
+      return "driver not found";
+    case kInvalidDriver:
+      return "invalid driver";
+    case kNoDriverMemory:
+      return "not enough memory for the driver";
+    case kNoFillMemory:
+      return "not enough memory to fill a shape";
+    case kNoFloodMemory:
+      return "not enough memory to flood an area";
+    case kFontNotFound:
+      return "font not found";
+    case kNoFontMemory:
+      return "not enough memory for the font";
+    case kInvalidMode:
+      return "invalid mode for the driver";
+    case kGraphicsError:
+      return "graphics error";
+    case kGraphicsIoError:
+      return "graphics input/output error";
+    case kInvalidFont:
+      return "invalid font";
+    case kInvalidFontNumber:
+      return "invalid font number";
     default:
-      return "Graphics error";
+      return "graphics error";
   }
 }
 
-int InitGraph(int& driver, int& mode) {
+int StartGraphics(int& driver, int& mode) {
   int code;
-  if (Faulted(Call::InitGraph, code)) return code;
-  if (!state.driverRegistered) return kGrNoInitGraph;
+  if (Faulted(Call::StartGraphics, code)) return code;
+  if (!state.driverRegistered) return kGraphicsNotStarted;
   driver = state.detectedDriver;
   mode = state.detectedMode;
   std::memset(framebuffer.pixels, 0, sizeof framebuffer.pixels);
@@ -200,49 +200,49 @@ int InitGraph(int& driver, int& mode) {
   state.direction = Direction::Horizontal;
   state.xMul = state.xDiv = state.yMul = state.yDiv = 1;
   ++state.generation;
-  return kGrOk;
+  return kGraphicsOk;
 }
 
-int CloseGraph() {
+int CloseGraphics() {
   int code;
-  if (Faulted(Call::CloseGraph, code)) {
+  if (Faulted(Call::CloseGraphics, code)) {
     state.open = false;  // the screen goes back to text whatever the library says
     ++state.generation;
     return code;
   }
-  if (!state.open) return kGrNoInitGraph;
+  if (!state.open) return kGraphicsNotStarted;
   state.open = false;
   ++state.generation;
-  return kGrOk;
+  return kGraphicsOk;
 }
 
 bool GraphicsOpen() {
   return state.open;
 }
 
-void SetBkColor(int colour) {
+void SetBackground(int colour) {
   if (!state.open || !ValidColour(colour)) return;
   state.bkColour = colour;
   ++state.generation;
 }
 
-void SetColor(int colour) {
+void SetDrawColour(int colour) {
   if (ValidColour(colour)) state.colour = colour;
 }
 
-int SetFillStyleSolid(int colour) {
+int SetSolidFill(int colour) {
   int code;
-  if (Faulted(Call::SetFillStyle, code)) return code;
-  if (!state.open) return kGrNoInitGraph;
-  if (!ValidColour(colour)) return kGrError;
+  if (Faulted(Call::SetSolidFill, code)) return code;
+  if (!state.open) return kGraphicsNotStarted;
+  if (!ValidColour(colour)) return kGraphicsError;
   state.fillColour = colour;
-  return kGrOk;
+  return kGraphicsOk;
 }
 
-int Bar(int x1, int y1, int x2, int y2) {
+int FillRect(int x1, int y1, int x2, int y2) {
   int code;
-  if (Faulted(Call::Bar, code)) return code;
-  if (!state.open) return kGrNoInitGraph;
+  if (Faulted(Call::FillRect, code)) return code;
+  if (!state.open) return kGraphicsNotStarted;
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   if (x1 < 0) x1 = 0;
@@ -254,7 +254,7 @@ int Bar(int x1, int y1, int x2, int y2) {
       std::memset(&framebuffer.pixels[y][x1], state.fillColour,
                   static_cast<std::size_t>(x2 - x1 + 1));
   ++state.generation;
-  return kGrOk;
+  return kGraphicsOk;
 }
 
 void Line(int x1, int y1, int x2, int y2) {
@@ -276,13 +276,13 @@ void LineTo(int x, int y) {
   ++state.generation;
 }
 
-void OutTextXY(int x, int y, std::string_view text) {
+void TextAt(int x, int y, std::string_view text) {
   if (!state.open) return;
   DrawText(x, y, text);
   ++state.generation;
 }
 
-void OutText(std::string_view text) {
+void TextAtCurrent(std::string_view text) {
   if (!state.open) return;
   DrawText(state.cpX, state.cpY, text);
   if (state.direction == Direction::Vertical)
@@ -296,16 +296,16 @@ int TextWidth(std::string_view text) {
   return static_cast<int>(std::lround(SmallTextUnits(text) * AlongScale()));
 }
 
-int SetTextStyle(Direction direction) {
+int SetTextDirection(Direction direction) {
   int code;
-  if (Faulted(Call::SetTextStyle, code)) return code;
-  if (!state.open) return kGrNoInitGraph;
-  if (!state.fontRegistered) return kGrFontNotFound;
+  if (Faulted(Call::SetTextDirection, code)) return code;
+  if (!state.open) return kGraphicsNotStarted;
+  if (!state.fontRegistered) return kFontNotFound;
   state.direction = direction;
-  return kGrOk;
+  return kGraphicsOk;
 }
 
-void SetUserCharSize(int xMul, int xDiv, int yMul, int yDiv) {
+void SetTextSize(int xMul, int xDiv, int yMul, int yDiv) {
   if (xMul <= 0 || xDiv <= 0 || yMul <= 0 || yDiv <= 0) return;
   state.xMul = xMul;
   state.xDiv = xDiv;
@@ -313,10 +313,10 @@ void SetUserCharSize(int xMul, int xDiv, int yMul, int yDiv) {
   state.yDiv = yDiv;
 }
 
-int GetX() {
+int CurrentX() {
   return state.cpX;
 }
-int GetY() {
+int CurrentY() {
   return state.cpY;
 }
 

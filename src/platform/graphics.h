@@ -1,26 +1,28 @@
 // The graphics library the chart draws with: a 640×480 framebuffer of the 16 palette colours
-// and the few operations of the PC graphics library the program uses, with its result codes.
+// and the few operations the program draws with, each call that can fail answering a result
+// code (0, or −1 to −14).
 //
 // Contract:
-//   - Registration (RegisterDriver, RegisterSmallFont) happens once at start-up; InitGraph
-//     answers kGrNoInitGraph before the driver is registered, SetTextStyle kGrFontNotFound
-//     before the font is.
-//   - InitGraph detects the adapter (always the 640×480 16-colour VGA mode here), clears the
-//     framebuffer to colour 0 and sets the defaults: drawing colour 15, solid fill 15, current
-//     point (0, 0), horizontal text of user size 1/1, 1/1. Until CloseGraph the front end
-//     shows the framebuffer instead of the text screen.
-//   - The calls that report a result answer it (0 or a negative code); the others do nothing
-//     when graphics are not open. Colours outside 0..15 are kGrError.
+//   - Registration (RegisterDriver, RegisterSmallFont) happens once at start-up;
+//     StartGraphics answers kGraphicsNotStarted before the driver is registered,
+//     SetTextDirection kFontNotFound before the font is.
+//   - StartGraphics detects the adapter (always the 640×480 16-colour mode here), clears the
+//     framebuffer to colour 0 and sets the defaults: drawing colour 15, solid fill 15,
+//     current point (0, 0), horizontal text of size 1/1, 1/1. Until CloseGraphics the
+//     front end shows the framebuffer instead of the text screen.
+//   - The calls that report a result answer it; the others do nothing when graphics are not
+//     open. Colours outside 0..15 are kGraphicsError.
 //   - Coordinates are pixels, x 0..639 from the left, y 0..479 from the top; drawing outside
-//     is clipped. Bar fills the rectangle including both corners; Line includes both ends.
+//     is clipped. FillRect fills the rectangle including both corners; Line includes both
+//     ends.
 //   - Text is the small stroked font (small_font.h), scaled along the text by xMul/xDiv and
 //     across it by yMul/yDiv; at 1/1, 1/1 the capitals are 5 pixels tall. The anchor of
 //     horizontal text is the top left of its box, which leaves a pixel or two above the
 //     capitals for their accents (so a bar's bottom line along the anchor's row covers none
-//     of a label written there). Vertical text reads
-//     downwards from the anchor, the characters turned a quarter to the right (their tops
-//     face right), standing right of the anchor: the anchor is the top of the box's left
-//     edge, where the baseline runs. OutText moves the current point on by TextWidth.
+//     of a label written there). Vertical text reads downwards from the anchor, the
+//     characters turned a quarter to the right (their tops face right), standing right of
+//     the anchor: the anchor is the top of the box's left edge, where the baseline runs.
+//     TextAtCurrent moves the current point on by TextWidth.
 //   - A test can make a call answer a code of its choice (FailGraphicsCall) and can make the
 //     detection find another adapter (SetDetectedMode); ResetGraphics undoes both.
 #pragma once
@@ -34,26 +36,26 @@ inline constexpr int kWidth = 640;
 inline constexpr int kHeight = 480;
 
 // Result codes of the graphics library.
-inline constexpr int kGrOk = 0;
-inline constexpr int kGrNoInitGraph = -1;
-inline constexpr int kGrNotDetected = -2;
-inline constexpr int kGrFileNotFound = -3;
-inline constexpr int kGrInvalidDriver = -4;
-inline constexpr int kGrNoLoadMem = -5;
-inline constexpr int kGrNoScanMem = -6;
-inline constexpr int kGrNoFloodMem = -7;
-inline constexpr int kGrFontNotFound = -8;
-inline constexpr int kGrNoFontMem = -9;
-inline constexpr int kGrInvalidMode = -10;
-inline constexpr int kGrError = -11;
-inline constexpr int kGrIoError = -12;
-inline constexpr int kGrInvalidFont = -13;
-inline constexpr int kGrInvalidFontNum = -14;
+inline constexpr int kGraphicsOk = 0;
+inline constexpr int kGraphicsNotStarted = -1;
+inline constexpr int kNoAdapter = -2;
+inline constexpr int kDriverNotFound = -3;
+inline constexpr int kInvalidDriver = -4;
+inline constexpr int kNoDriverMemory = -5;
+inline constexpr int kNoFillMemory = -6;
+inline constexpr int kNoFloodMemory = -7;
+inline constexpr int kFontNotFound = -8;
+inline constexpr int kNoFontMemory = -9;
+inline constexpr int kInvalidMode = -10;
+inline constexpr int kGraphicsError = -11;
+inline constexpr int kGraphicsIoError = -12;
+inline constexpr int kInvalidFont = -13;
+inline constexpr int kInvalidFontNumber = -14;
 
 // What detection finds.
-inline constexpr int kDriverEga = 3;
-inline constexpr int kDriverVga = 9;
-inline constexpr int kModeVgaHi = 2;  // 640×480, 16 colours
+inline constexpr int kAdapterEga = 1;
+inline constexpr int kAdapterVga = 2;
+inline constexpr int kMode640x480 = 1;  // 640×480, 16 colours
 
 enum class Direction { Horizontal, Vertical };
 
@@ -67,29 +69,29 @@ struct Framebuffer {
 // Registration at start-up; 0 or an error code.
 [[nodiscard]] int RegisterDriver();
 [[nodiscard]] int RegisterSmallFont();
-// The text of a result code in the library's own words (English), for start-up.
+// The text of a result code (English), for the start-up message.
 std::string_view GraphErrorMessage(int code);
 
-[[nodiscard]] int InitGraph(int& driver, int& mode);  // automatic detection
-[[nodiscard]] int CloseGraph();
+[[nodiscard]] int StartGraphics(int& driver, int& mode);  // automatic detection
+[[nodiscard]] int CloseGraphics();
 bool GraphicsOpen();
 
-void SetBkColor(int colour);
-void SetColor(int colour);
-[[nodiscard]] int SetFillStyleSolid(int colour);
-[[nodiscard]] int Bar(int x1, int y1, int x2, int y2);
+void SetBackground(int colour);
+void SetDrawColour(int colour);
+[[nodiscard]] int SetSolidFill(int colour);
+[[nodiscard]] int FillRect(int x1, int y1, int x2, int y2);
 void Line(int x1, int y1, int x2, int y2);
 void MoveTo(int x, int y);
 void LineTo(int x, int y);
-void OutTextXY(int x, int y, std::string_view text);  // code page 737
-void OutText(std::string_view text);                  // at the current point, which moves on
-int TextWidth(std::string_view text);                 // along the text, in pixels
-[[nodiscard]] int SetTextStyle(Direction direction);  // always the small font, user size
-void SetUserCharSize(int xMul, int xDiv, int yMul, int yDiv);
-int GetX();
-int GetY();
+void TextAt(int x, int y, std::string_view text);         // code page 737
+void TextAtCurrent(std::string_view text);                // at the current point, which moves on
+int TextWidth(std::string_view text);                     // along the text, in pixels
+[[nodiscard]] int SetTextDirection(Direction direction);  // always the small font, user size
+void SetTextSize(int xMul, int xDiv, int yMul, int yDiv);
+int CurrentX();
+int CurrentY();
 
-// The picture as it is now (also after CloseGraph: the last one drawn) and the colour a
+// The picture as it is now (also after CloseGraphics: the last one drawn) and the colour a
 // pixel shows (colour 0 shows the background colour).
 const Framebuffer& CurrentFramebuffer();
 int ShownColour(int x, int y);
@@ -100,11 +102,11 @@ std::uint64_t PictureGeneration();
 
 // Test seams.
 enum class Call {
-  InitGraph,
-  CloseGraph,
-  SetTextStyle,
-  SetFillStyle,
-  Bar,
+  StartGraphics,
+  CloseGraphics,
+  SetTextDirection,
+  SetSolidFill,
+  FillRect,
   RegisterDriver,
   RegisterFont
 };

@@ -425,7 +425,7 @@ namespace {
 TEST(StartUpTest, FailingGraphicsRegistrationEndsTheProgramWithCode1) {
   app::ResetProgramState();
   platform::graphics::FailGraphicsCall(platform::graphics::Call::RegisterFont,
-                                       platform::graphics::kGrInvalidFont);
+                                       platform::graphics::kInvalidFont);
   std::string error;
   ASSERT_TRUE(platform::StartHeadless("", "2026-01-15 10:00:00", error));
   testing::internal::CaptureStdout();
@@ -437,7 +437,7 @@ TEST(StartUpTest, FailingGraphicsRegistrationEndsTheProgramWithCode1) {
   }
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(status, 1);
-  EXPECT_NE(out.find("Small: Invalid font file"), std::string::npos) << out;
+  EXPECT_NE(out.find("Small: invalid font"), std::string::npos) << out;
   app::ResetProgramState();
 }
 

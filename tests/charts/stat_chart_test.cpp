@@ -274,17 +274,17 @@ TEST_F(StatChartTest, AFailedCallIsReportedOnceAndOnlyItsStepIsGivenUp) {
   SetUpList(0, 3, 0, 3, 0);
   for (int v = 0; v <= 3; ++v) List.StatAppear[v] = 10;
   // Bars: 1 the heading; then per bar two erasing ones and the front face: bar 1's is the 7th.
-  gr::FailGraphicsCall(gr::Call::Bar, gr::kGrError, 6);
+  gr::FailGraphicsCall(gr::Call::FillRect, gr::kGraphicsError, 6);
   ASSERT_TRUE(OpenUntilScriptEnds(""));  // the script ends in the dialog
   EXPECT_NE(Row(24).find("Λάθος γραφικων."), std::string::npos) << Row(24);
   EXPECT_NE(Row(24).find("-11"), std::string::npos);
 
   gr::ResetGraphics();
   for (int x = 1; x <= 80; ++x) platform::CellAt(x, 24) = {'#', 7};
-  gr::FailGraphicsCall(gr::Call::Bar, gr::kGrError, 6);
+  gr::FailGraphicsCall(gr::Call::FillRect, gr::kGraphicsError, 6);
   ASSERT_TRUE(OpenUntilScriptEnds("<Esc>"));  // one dialog, then the chart's own keys
   EXPECT_TRUE(charts::ChartMode);
-  EXPECT_EQ(platform::LastError, gr::kGrError);
+  EXPECT_EQ(platform::LastError, gr::kGraphicsError);
   EXPECT_EQ(Px(165, 200), kBlack);  // bar 1 given up
   EXPECT_EQ(Px(330, 200), kBlue);   // bar 2 drawn
   EXPECT_EQ(Px(0, 200), kRed);
@@ -293,35 +293,35 @@ TEST_F(StatChartTest, AFailedCallIsReportedOnceAndOnlyItsStepIsGivenUp) {
 
 TEST_F(StatChartTest, ChartThatCannotOpenLeavesTheTextList) {
   SetUpList(0, 3, 0, 3, 0);
-  gr::FailGraphicsCall(gr::Call::InitGraph, gr::kGrNotDetected);
+  gr::FailGraphicsCall(gr::Call::StartGraphics, gr::kNoAdapter);
   ASSERT_TRUE(OpenUntilScriptEnds(""));
   EXPECT_NE(Row(24).find("Δεν βρέθηκε το κατάλληλο Hardware γραφικών."), std::string::npos);
-  gr::FailGraphicsCall(gr::Call::InitGraph, gr::kGrNotDetected);
+  gr::FailGraphicsCall(gr::Call::StartGraphics, gr::kNoAdapter);
   EXPECT_FALSE(OpenUntilScriptEnds("<Esc>"));
   EXPECT_FALSE(charts::ChartMode);
   EXPECT_FALSE(gr::GraphicsOpen());
   // A close that fails is reported, and the text list comes back all the same.
-  gr::FailGraphicsCall(gr::Call::CloseGraph, gr::kGrIoError);
+  gr::FailGraphicsCall(gr::Call::CloseGraphics, gr::kGraphicsIoError);
   EXPECT_FALSE(OpenUntilScriptEnds("<Esc><Esc>"));
-  EXPECT_EQ(platform::LastError, gr::kGrIoError);
+  EXPECT_EQ(platform::LastError, gr::kGraphicsIoError);
   EXPECT_FALSE(charts::ChartMode);
   EXPECT_FALSE(gr::GraphicsOpen());
   // An adapter that is no 640×480 VGA: back without a word, no key read.
-  gr::SetDetectedMode(gr::kDriverEga, 1);
+  gr::SetDetectedMode(gr::kAdapterEga, 1);
   EXPECT_FALSE(OpenUntilScriptEnds(""));
   EXPECT_FALSE(gr::GraphicsOpen());
   // No memory for the text screen: nothing at all.
-  gr::SetDetectedMode(gr::kDriverVga, gr::kModeVgaHi);
+  gr::SetDetectedMode(gr::kAdapterVga, gr::kMode640x480);
   platform::SetMemoryBudget(0);
   EXPECT_FALSE(OpenUntilScriptEnds(""));
   EXPECT_FALSE(gr::GraphicsOpen());
 }
 
-TEST_F(StatChartTest, FailedTextStyleOnOpeningReportsAndLeaves) {
+TEST_F(StatChartTest, FailedTextDirectionOnOpeningReportsAndLeaves) {
   SetUpList(0, 3, 0, 3, 0);
-  gr::FailGraphicsCall(gr::Call::SetTextStyle, gr::kGrInvalidFontNum);
+  gr::FailGraphicsCall(gr::Call::SetTextDirection, gr::kInvalidFontNumber);
   EXPECT_FALSE(OpenUntilScriptEnds("<Esc>"));
-  EXPECT_EQ(platform::LastError, gr::kGrInvalidFontNum);
+  EXPECT_EQ(platform::LastError, gr::kInvalidFontNumber);
   EXPECT_FALSE(gr::GraphicsOpen());
 }
 

@@ -24,9 +24,9 @@ class GraphicsTest : public ::testing::Test {
   void TearDown() override { gr::ResetGraphics(); }
   static void Open() {
     int driver = 0, mode = 0;
-    ASSERT_EQ(gr::InitGraph(driver, mode), 0);
-    EXPECT_EQ(driver, gr::kDriverVga);
-    EXPECT_EQ(mode, gr::kModeVgaHi);
+    ASSERT_EQ(gr::StartGraphics(driver, mode), 0);
+    EXPECT_EQ(driver, gr::kAdapterVga);
+    EXPECT_EQ(mode, gr::kMode640x480);
   }
   // The smallest box holding every pixel of colour c, or {-1, …} when there is none.
   struct Box {
@@ -47,78 +47,78 @@ class GraphicsTest : public ::testing::Test {
 };
 
 TEST_F(GraphicsTest, CallsBeforeTheStartAndBadColoursReportTheirCodes) {
-  EXPECT_EQ(gr::Bar(0, 0, 1, 1), gr::kGrNoInitGraph);
-  EXPECT_EQ(gr::SetFillStyleSolid(1), gr::kGrNoInitGraph);
-  EXPECT_EQ(gr::SetTextStyle(gr::Direction::Horizontal), gr::kGrNoInitGraph);
-  EXPECT_EQ(gr::CloseGraph(), gr::kGrNoInitGraph);
+  EXPECT_EQ(gr::FillRect(0, 0, 1, 1), gr::kGraphicsNotStarted);
+  EXPECT_EQ(gr::SetSolidFill(1), gr::kGraphicsNotStarted);
+  EXPECT_EQ(gr::SetTextDirection(gr::Direction::Horizontal), gr::kGraphicsNotStarted);
+  EXPECT_EQ(gr::CloseGraphics(), gr::kGraphicsNotStarted);
   Open();
-  EXPECT_EQ(gr::SetFillStyleSolid(16), gr::kGrError);
-  EXPECT_EQ(gr::SetFillStyleSolid(-1), gr::kGrError);
-  EXPECT_EQ(gr::SetFillStyleSolid(15), 0);
-  EXPECT_EQ(gr::CloseGraph(), 0);
+  EXPECT_EQ(gr::SetSolidFill(16), gr::kGraphicsError);
+  EXPECT_EQ(gr::SetSolidFill(-1), gr::kGraphicsError);
+  EXPECT_EQ(gr::SetSolidFill(15), 0);
+  EXPECT_EQ(gr::CloseGraphics(), 0);
   EXPECT_FALSE(gr::GraphicsOpen());
   // Without the registrations nothing starts.
-  gr::FailGraphicsCall(gr::Call::RegisterDriver, gr::kGrInvalidDriver);
-  EXPECT_EQ(gr::RegisterDriver(), gr::kGrInvalidDriver);
-  EXPECT_EQ(gr::GraphErrorMessage(gr::kGrInvalidDriver), "Invalid device driver file");
+  gr::FailGraphicsCall(gr::Call::RegisterDriver, gr::kInvalidDriver);
+  EXPECT_EQ(gr::RegisterDriver(), gr::kInvalidDriver);
+  EXPECT_EQ(gr::GraphErrorMessage(gr::kInvalidDriver), "invalid driver");
 }
 
 TEST_F(GraphicsTest, RectanglesAndLinesIncludeTheirCornersAndEnds) {
   Open();
-  ASSERT_EQ(gr::SetFillStyleSolid(4), 0);
-  ASSERT_EQ(gr::Bar(330, 44, 460, 420), 0);
+  ASSERT_EQ(gr::SetSolidFill(4), 0);
+  ASSERT_EQ(gr::FillRect(330, 44, 460, 420), 0);
   const Box bar = Extent(4);
   EXPECT_EQ(bar.x0, 330);
   EXPECT_EQ(bar.y0, 44);
   EXPECT_EQ(bar.x1, 460);  // 131 pixels wide
   EXPECT_EQ(bar.y1, 420);
-  gr::SetColor(10);
+  gr::SetDrawColour(10);
   gr::Line(5, 9, 5, 9);  // a line from a point to itself is that point
   EXPECT_EQ(gr::ShownColour(5, 9), 10);
   gr::MoveTo(20, 30);
   gr::LineTo(27, 30);
-  EXPECT_EQ(gr::GetX(), 27);
+  EXPECT_EQ(gr::CurrentX(), 27);
   const Box line = Extent(10);
   EXPECT_EQ(line.x1, 27);
   EXPECT_EQ(line.y1, 30);
   // Drawing off the picture is clipped.
-  ASSERT_EQ(gr::Bar(630, 470, 700, 500), 0);
+  ASSERT_EQ(gr::FillRect(630, 470, 700, 500), 0);
   EXPECT_EQ(gr::ShownColour(639, 479), 4);
 }
 
 TEST_F(GraphicsTest, TextRunsAlongItsDirectionAsFarAsItsWidth) {
   Open();
-  ASSERT_EQ(gr::SetTextStyle(gr::Direction::Horizontal), 0);
-  gr::SetUserCharSize(20, 10, 15, 10);
+  ASSERT_EQ(gr::SetTextDirection(gr::Direction::Horizontal), 0);
+  gr::SetTextSize(20, 10, 15, 10);
   const std::string text = "259";
   const int width = gr::TextWidth(text);
   EXPECT_EQ(width, 29);  // three advances of 20 units, 5/21 pixel each, × 2
-  gr::SetColor(14);
+  gr::SetDrawColour(14);
   gr::MoveTo(100, 200);
-  gr::OutText(text);
-  EXPECT_EQ(gr::GetX(), 100 + width);
+  gr::TextAtCurrent(text);
+  EXPECT_EQ(gr::CurrentX(), 100 + width);
   Box h = Extent(14);
   EXPECT_GE(h.x0, 100);
   EXPECT_LT(h.x1, 100 + width);
   EXPECT_GT(h.y0, 200);       // the box leaves room above the capitals
   EXPECT_LE(h.y1, 200 + 12);  // 21 units tall × 1.5
   // Vertical: downwards from the anchor, standing right of it; the same width, along y.
-  ASSERT_EQ(gr::SetTextStyle(gr::Direction::Vertical), 0);
-  gr::SetUserCharSize(13, 10, 15, 10);
+  ASSERT_EQ(gr::SetTextDirection(gr::Direction::Vertical), 0);
+  gr::SetTextSize(13, 10, 15, 10);
   const int down = gr::TextWidth(text);
-  gr::SetColor(11);
+  gr::SetDrawColour(11);
   gr::MoveTo(300, 100);
-  gr::OutText(text);
-  EXPECT_EQ(gr::GetY(), 100 + down);
+  gr::TextAtCurrent(text);
+  EXPECT_EQ(gr::CurrentY(), 100 + down);
   const Box v = Extent(11);
   EXPECT_GE(v.y0, 100);
   EXPECT_LT(v.y1, 100 + down);
   EXPECT_GE(v.x0, 300);
   EXPECT_LE(v.x1, 300 + 9);
   // The user size scales both ways.
-  gr::SetUserCharSize(1, 1, 1, 1);
+  gr::SetTextSize(1, 1, 1, 1);
   EXPECT_EQ(gr::TextWidth("1"), 5);
-  gr::SetUserCharSize(2, 1, 1, 1);
+  gr::SetTextSize(2, 1, 1, 1);
   EXPECT_EQ(gr::TextWidth("1"), 10);
 }
 
@@ -146,13 +146,13 @@ TEST_F(GraphicsTest, FontHasEveryGreekLetterAndItsAccents) {
 
 TEST_F(GraphicsTest, PlantedFaultAnswersOnceAfterItsSkips) {
   Open();
-  gr::FailGraphicsCall(gr::Call::Bar, gr::kGrNoScanMem, 2);
-  EXPECT_EQ(gr::Bar(0, 0, 1, 1), 0);
-  EXPECT_EQ(gr::Bar(0, 0, 1, 1), 0);
-  EXPECT_EQ(gr::Bar(0, 0, 1, 1), gr::kGrNoScanMem);
-  EXPECT_EQ(gr::Bar(0, 0, 1, 1), 0);
-  gr::FailGraphicsCall(gr::Call::CloseGraph, gr::kGrIoError);
-  EXPECT_EQ(gr::CloseGraph(), gr::kGrIoError);
+  gr::FailGraphicsCall(gr::Call::FillRect, gr::kNoFillMemory, 2);
+  EXPECT_EQ(gr::FillRect(0, 0, 1, 1), 0);
+  EXPECT_EQ(gr::FillRect(0, 0, 1, 1), 0);
+  EXPECT_EQ(gr::FillRect(0, 0, 1, 1), gr::kNoFillMemory);
+  EXPECT_EQ(gr::FillRect(0, 0, 1, 1), 0);
+  gr::FailGraphicsCall(gr::Call::CloseGraphics, gr::kGraphicsIoError);
+  EXPECT_EQ(gr::CloseGraphics(), gr::kGraphicsIoError);
   EXPECT_FALSE(gr::GraphicsOpen());  // the text screen comes back whatever close says
 }
 

@@ -33,8 +33,8 @@ TEST(TerminalAnswersTest, ChoiceFollowsWhatTheTerminalSays) {
       {"neither", "\x1b[?1;2c", po::Protocol::Blocks, true},
       {"attribute 14 is no sixel", "\x1b[?64;14;44c", po::Protocol::Blocks, true},
       {"silence", "", po::Protocol::Blocks, false},
-      {"garbage", "\x1b[?\xff\x01zz\x1b_G;O\x1b\x1b[6;-3;x t\x9b\x1b[?",
-       po::Protocol::Blocks, false},
+      {"garbage", "\x1b[?\xff\x01zz\x1b_G;O\x1b\x1b[6;-3;x t\x9b\x1b[?", po::Protocol::Blocks,
+       false},
       {"an OK outside an answer", "OK\x1b_Hi=1;OK\x1b\\\x1b[?1;2c", po::Protocol::Blocks, true},
   };
   for (const Case& c : cases) {
@@ -54,9 +54,9 @@ class PresenterTest : public ::testing::TestWithParam<po::Protocol> {
     gr::ResetGraphics();
     ASSERT_EQ(gr::RegisterDriver(), 0);
     int driver, mode;
-    ASSERT_EQ(gr::InitGraph(driver, mode), 0);
-    ASSERT_EQ(gr::SetFillStyleSolid(1), 0);
-    for (int i = 0; i < 40; ++i) ASSERT_EQ(gr::Bar(i * 16, 154, i * 16 + 10, 420), 0);
+    ASSERT_EQ(gr::StartGraphics(driver, mode), 0);
+    ASSERT_EQ(gr::SetSolidFill(1), 0);
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(gr::FillRect(i * 16, 154, i * 16 + 10, 420), 0);
   }
   void TearDown() override { gr::ResetGraphics(); }
 };
@@ -69,8 +69,8 @@ TEST_P(PresenterTest, AChangedBarSendsLittleAndNothingChangedSendsNothing) {
   std::string same;
   p->Frame(platform::Screen(), true, same);
   EXPECT_EQ(same, "");  // neither the picture nor row 24 changed
-  ASSERT_EQ(gr::SetFillStyleSolid(4), 0);
-  ASSERT_EQ(gr::Bar(5 * 16, 154, 5 * 16 + 10, 420), 0);  // one bar turns red
+  ASSERT_EQ(gr::SetSolidFill(4), 0);
+  ASSERT_EQ(gr::FillRect(5 * 16, 154, 5 * 16 + 10, 420), 0);  // one bar turns red
   std::string update;
   p->Frame(platform::Screen(), true, update);
   EXPECT_FALSE(update.empty());
