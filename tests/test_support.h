@@ -5,6 +5,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/analysis_record.h"
+#include "core/draw_history.h"
+#include "core/params.h"
+#include "core/simulation_record.h"
+
 namespace testing_support {
 
 // A fresh directory under the system's temporary directory, removed when destroyed.
@@ -19,6 +24,33 @@ class TempDir {
 
  private:
   std::string path_;
+};
+
+// A home directory for the real program or an in-process run, built file by file: the
+// history, a system's parameters, analysis, simulation and proposed columns, the shipped
+// files of the build. Every fixture's home is one of these with its own presets.
+class TestHome {
+ public:
+  const std::string& path() const { return dir_.path(); }
+  std::string File(const std::string& name) const { return dir_.File(name); }
+  bool Exists(const std::string& name) const;
+
+  // History.SD_ with these records, oldest first; the test fails when it cannot be written.
+  void WriteDraws(const std::vector<history::DrawRecord>& draws) const;
+  // The records of a system's files, whole, as the program saves them.
+  void WriteParams(const processing::SystemParams& p, const std::string& system = "TEST") const;
+  void WriteAnalysis(const processing::AnalysisRecord& a, const std::string& system = "TEST") const;
+  void WriteSimulation(const history::SimulationRecord& s,
+                       const std::string& system = "TEST") const;
+  void WriteColumns(const std::string& bytes, const std::string& system = "TEST") const;
+  // The parameters as the program left them on disk (zero when they cannot be read).
+  processing::SystemParams SavedParams(const std::string& system = "TEST") const;
+  // Every file the build ships (the history and the help) copied in.
+  void CopyShippedData() const;
+  void CopyShippedHelp() const;
+
+ private:
+  TempDir dir_;
 };
 
 // Result of running the real program headless on a key script.

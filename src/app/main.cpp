@@ -1,4 +1,6 @@
 // Argument parsing and the choice of front end; nothing else.
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +38,7 @@ struct Options {
   bool headless = false;
   std::string keys, screenFile, attrsFile, graphicsFile, clock, home;
   bool clockGiven = false;
+  std::int64_t diskFree = -1;  // --disk-free: the stand-in small disk, -1 for the real ones
   bool mono = false;
   std::vector<std::string> rest;  // the system name, if any
 };
@@ -45,7 +48,8 @@ void Usage(const char* problem) {
                "quintara: %s\n"
                "usage: quintara [--home DIR] [--mono] [SYSTEM]\n"
                "       quintara --keys FILE|- [--screen FILE] [--attrs FILE] [--graphics FILE]\n"
-               "                [--clock \"YYYY-MM-DD HH:MM:SS\"] [--home DIR] [--mono] [SYSTEM]\n"
+               "                [--clock \"YYYY-MM-DD HH:MM:SS\"] [--disk-free BYTES]\n"
+               "                [--home DIR] [--mono] [SYSTEM]\n"
                "       quintara process [--home DIR] [--archive] SYSTEM\n",
                problem);
 }
@@ -73,6 +77,17 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     } else if (a == "--clock") {
       if (!value(o.clock)) return false;
       o.clockGiven = true;
+    } else if (a == "--disk-free") {
+      std::string text;
+      if (!value(text)) return false;
+      char* end = nullptr;
+      errno = 0;
+      const long long bytes = std::strtoll(text.c_str(), &end, 10);
+      if (text.empty() || *end != 0 || errno != 0 || bytes < 0) {
+        Usage(("--disk-free needs a number of bytes, not \"" + text + "\"").c_str());
+        return false;
+      }
+      o.diskFree = bytes;
     } else if (a == "--home") {
       if (!value(o.home)) return false;
     } else if (a == "--mono") {
@@ -102,9 +117,10 @@ bool ParseOptions(int argc, char** argv, Options& o) {
   // The home directory becomes the current one before the files are written.
   for (std::string* path : {&o.screenFile, &o.attrsFile, &o.graphicsFile})
     if (!path->empty()) *path = std::filesystem::absolute(*path).string();
-  if (!o.headless &&
-      (!o.screenFile.empty() || !o.attrsFile.empty() || !o.graphicsFile.empty() || o.clockGiven)) {
-    Usage("--screen, --attrs, --graphics and --clock belong to headless mode (--keys)");
+  if (!o.headless && (!o.screenFile.empty() || !o.attrsFile.empty() || !o.graphicsFile.empty() ||
+                      o.clockGiven || o.diskFree >= 0)) {
+    Usage(
+        "--screen, --attrs, --graphics, --clock and --disk-free belong to headless mode (--keys)");
     return false;
   }
   return true;
@@ -160,6 +176,8 @@ int RunInteractiveOrHeadless(const Options& o) {
       return kUsageError;
     }
   }
+
+  if (o.diskFree >= 0) platform::SetStandInDiskRoom(o.diskFree);
 
   std::string message;
   if (systems::ChooseHomeDirectory(o.home, message) != 0) {

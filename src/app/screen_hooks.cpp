@@ -36,6 +36,7 @@ static_assert(SameNumber(core::Question::DiskFullGoOn, ui::Msg::DiskFullGoOn));
 static_assert(SameNumber(core::Question::DiskLimited, ui::Msg::DiskLimited));
 static_assert(SameNumber(core::Question::NoMemory, ui::Msg::NoMemory));
 static_assert(SameNumber(core::Question::SimulationDropped, ui::Msg::SimulationLost));
+static_assert(SameNumber(core::Question::ParamsSetAside, ui::Msg::ParamsSetAside));
 
 const std::uint8_t* CurrentChosen() {
   return processing::Params.Chosen;
@@ -60,6 +61,10 @@ std::uint8_t AskOnScreen(core::Question question) {
   return ui::ShowMessage(static_cast<ui::Msg>(question));
 }
 
+void TellOnScreen(core::Question question, const std::string& detail) {
+  ui::ShowMessage(static_cast<ui::Msg>(question), detail);
+}
+
 bool RetryOnScreen() {
   return ui::IoErrorDialog() == 0;
 }
@@ -82,11 +87,6 @@ void ShowRunCount(int x, int y, std::int32_t value) {
   ui::WriteAt(x, y, processing::Run.valueAttr, std::to_string(value < 0 ? 0 : value));
 }
 
-void HelpDuringRun() {
-  systems::HelpViewer();
-  ui::SetTextAttr(processing::Run.textAttr);
-}
-
 void DrawStatus() {
   ui::DrawStatusLine();
 }
@@ -99,6 +99,7 @@ void InstallScreenHooks() {
   ui::SetStatusSource({&CurrentChosen, &CurrentFacts});
   core::Prompts p;
   p.ask = &AskOnScreen;
+  p.tell = &TellOnScreen;
   p.retryAfterError = &RetryOnScreen;
   p.endProgram = &EndOnScreen;
   p.rebuildingStatistics = &PleaseWait;
@@ -106,7 +107,7 @@ void InstallScreenHooks() {
   p.systemSwitched = &DropShownSystem;
   p.askNewPath = &processing::AskNewPath;
   p.showRunCount = &ShowRunCount;
-  p.runHelp = &HelpDuringRun;
+  p.runLook = &processing::LookAtKeyboard;
   core::SetPrompts(p);
 }
 

@@ -14,10 +14,7 @@
 #include "core/analysis_record.h"
 #include "core/engine_chunks.h"
 #include "core/prompts.h"
-#include "platform/key_codes.h"
-#include "platform/keyboard.h"
-#include "platform/program_exit.h"
-#include "platform/screen.h"
+#include "platform/memory_budget.h"
 
 namespace processing {
 
@@ -79,45 +76,6 @@ void FlushCounters(CounterDisplay& d) {
   WriteCount(Run.x + 35, Run.y + 11, d.accepted);
 }
 
-// The key check of the original keyboard read: an extended key gives 0 first (discarded)
-// and its scan code is held; the held code is what the read triggered by the next
-// keystroke answers, and that keystroke stays waiting. 19 (Ctrl+S, or Alt+R's scan code)
-// stops the run, 59 (";", or F1's scan code) shows help.
-struct KeyState {
-  int held = -1;
-};
-
-// Answers false when the run is to stop.
-bool KeyCheck(KeyState& keys, CounterDisplay& d) {
-  FlushCounters(d);
-  platform::PresentIfDue();
-  // A termination signal ends the program as any end does; the run stops first.
-  if (platform::TerminationRequested()) {
-    CloseColumnsFile(false);
-    return false;
-  }
-  if (!platform::KeyWaiting()) return true;
-  int code;
-  if (keys.held >= 0) {
-    code = keys.held;
-    keys.held = -1;
-  } else {
-    code = platform::ReadKey();
-    if (code == 0) {
-      keys.held = platform::KeyWaiting() ? platform::ReadKey() : -1;
-      return true;
-    }
-  }
-  if (code == platform::keys::kCtrlS) {
-    CloseColumnsFile(false);
-    return false;
-  }
-  if (code == platform::keys::kF1) {
-    core::RunHelp();
-  }
-  return true;
-}
-
 bool OpenForArchive(int y) {
   if (Run.mode != kModeArchive) return true;
   Writer.expectedTotal = ColumnTotal(Params.Method);
@@ -137,6 +95,43 @@ int ThreadCount() {
   if (n <= 0) n = static_cast<int>(std::thread::hardware_concurrency());
   return std::clamp(n, 1, 256);
 }
+
+// The worker threads of a run. However the run ends (its last chunk, a stop, or the end of
+// the program unwinding through it: ExitProgram, the end of a key script), they are told to
+// quit and joined before the state they share goes; a thread still joinable at its
+// destruction would end the program with std::terminate.
+class Workers {
+ public:
+  Workers(std::mutex& m, std::condition_variable& wake, bool& quit)
+      : m_(m), wake_(wake), quit_(quit) {}
+  Workers(const Workers&) = delete;
+  Workers& operator=(const Workers&) = delete;
+  ~Workers() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      quit_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : pool_) t.join();
+  }
+
+  // Starts up to count threads running work; fewer when the system refuses more.
+  template <typename Work>
+  void Start(int count, Work& work) {
+    pool_.reserve(static_cast<std::size_t>(count));
+    try {
+      for (int i = 0; i < count; ++i) pool_.emplace_back(work);
+    } catch (const std::system_error&) {
+      // Fewer threads than asked for: the ones that started do the work.
+    }
+  }
+
+ private:
+  std::mutex& m_;
+  std::condition_variable& wake_;
+  bool& quit_;  // guarded by m_
+  std::vector<std::thread> pool_;
+};
 
 // Takes the chunks over in order: their columns to the file, their counts to Analysis, the
 // counters to the screen, and between two chunks a look at the keyboard.
@@ -160,12 +155,10 @@ class ChunkRunner {
  private:
   // The look between two chunks; false: the run stops here.
   bool Look() {
-    if (processing::Run.interactive && !KeyCheck(keys_, shown_)) return false;
-    if (processing::Run.stopAfter >= 0 && counted_ >= processing::Run.stopAfter) {
-      CloseColumnsFile(false);
-      return false;
-    }
-    return true;
+    FlushCounters(shown_);  // before anything can show the screen
+    if (core::RunLook(keys_, counted_)) return true;
+    CloseColumnsFile(false);
+    return false;
   }
 
   // false: the run stops after this chunk (a file failure ended it).
@@ -253,13 +246,10 @@ class ChunkRunner {
         toMain.notify_one();
       }
     };
-    std::vector<std::thread> pool;
-    pool.reserve(static_cast<std::size_t>(threads - 1));
-    try {
-      for (int i = 0; i < std::min(threads - 1, n); ++i) pool.emplace_back(work);
-    } catch (const std::system_error&) {
-      // Fewer threads than asked for: the ones that started do the work.
-    }
+    // Declared after everything the workers use, so that it is destroyed (and they are
+    // joined) first.
+    Workers workers(m, toWorkers, quit);
+    workers.Start(std::min(threads - 1, n), work);
 
     bool finished = true;
     for (int k = 0; k < n && finished; ++k) {
@@ -312,12 +302,6 @@ class ChunkRunner {
       }
       toWorkers.notify_one();  // one slot freed: one worker to wake
     }
-    {
-      std::lock_guard<std::mutex> lock(m);
-      quit = true;
-    }
-    toWorkers.notify_all();
-    for (std::thread& t : pool) t.join();
     return finished;
   }
 
@@ -329,7 +313,7 @@ class ChunkRunner {
   std::int32_t interval_ = 1;
   std::int32_t shownFast_ = 0;
   std::int32_t counted_ = 0;
-  KeyState keys_;
+  core::RunKeys keys_;
   CounterDisplay shown_;
 };
 

@@ -13,7 +13,9 @@
 //
 // Threads that evaluate (the calling thread and its workers): Run.threads when set, else the
 // environment variable QUINTARA_THREADS, else one per core (std::thread::hardware_concurrency).
-// QUINTARA_THREADS=1 evaluates on the calling thread alone.
+// QUINTARA_THREADS=1 evaluates on the calling thread alone. However a run ends, also when the
+// end of the program (ExitProgram, the end of a key script) unwinds through it from a
+// question or the help, the workers are stopped and joined before the engine returns.
 #pragma once
 
 #include <cstdint>
@@ -42,9 +44,6 @@ struct RunState {
   std::uint8_t textAttr = 0x1F;   // the run window's text colour (set again after help)
   std::uint8_t valueAttr = 0x1E;  // its value colour
   int threads = 0;                // threads that evaluate; 0: QUINTARA_THREADS or one per core
-  // Tests: stop as a stop key does, at the first look at or after this many candidates
-  // (-1: never).
-  std::int32_t stopAfter = -1;
 };
 extern RunState Run;
 void ResetRunState();

@@ -24,6 +24,10 @@ std::uint8_t Ask(Question question) {
   return installed.ask ? installed.ask(question) : 0;
 }
 
+void Tell(Question question, const std::string& detail) {
+  if (installed.tell) installed.tell(question, detail);
+}
+
 bool AskRetry() {
   return installed.retryAfterError && installed.retryAfterError();
 }
@@ -53,8 +57,8 @@ void ShowRunCount(int x, int y, std::int32_t value) {
   if (installed.showRunCount) installed.showRunCount(x, y, value);
 }
 
-void RunHelp() {
-  if (installed.runHelp) installed.runHelp();
+bool RunLook(RunKeys& keys, std::int32_t counted) {
+  return !installed.runLook || installed.runLook(keys, counted);
 }
 
 }  // namespace core

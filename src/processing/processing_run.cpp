@@ -13,7 +13,11 @@
 #include "platform/clock.h"
 #include "platform/cp737.h"
 #include "platform/files.h"
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
+#include "platform/program_exit.h"
+#include "platform/screen.h"
+#include "systems/help_viewer.h"
 #include "ui/colours.h"
 #include "ui/input_field.h"
 #include "ui/menu.h"
@@ -41,6 +45,36 @@ bool AskNewPath(int x, int y) {
   ui::SetTextAttr(Run.textAttr);
   // The system's files are named in the new directory from then on; nothing is moved.
   return systems::SetWorkDir(path);
+}
+
+// The key check of the original keyboard read: an extended key gives 0 first (discarded)
+// and its scan code is held; the held code is what the read triggered by the next
+// keystroke answers, and that keystroke stays waiting. 19 (Ctrl+S, or Alt+R's scan code)
+// stops the run, 59 (";", or F1's scan code) shows help.
+bool LookAtKeyboard(core::RunKeys& keys, std::int32_t counted) {
+  (void)counted;
+  if (!Run.interactive) return true;
+  platform::PresentIfDue();
+  // A termination signal ends the program as any end does; the run stops first.
+  if (platform::TerminationRequested()) return false;
+  if (!platform::KeyWaiting()) return true;
+  int code;
+  if (keys.held >= 0) {
+    code = keys.held;
+    keys.held = -1;
+  } else {
+    code = platform::ReadKey();
+    if (code == 0) {
+      keys.held = platform::KeyWaiting() ? platform::ReadKey() : -1;
+      return true;
+    }
+  }
+  if (code == platform::keys::kCtrlS) return false;
+  if (code == platform::keys::kF1) {
+    systems::HelpViewer();
+    ui::SetTextAttr(Run.textAttr);
+  }
+  return true;
 }
 
 int CheckProcessable() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/prompts.h"
 #include "core/result_files.h"
 
 namespace processing {
@@ -20,6 +21,9 @@ int CheckProcessable();
 // archiving (installed as core::Prompts::askNewPath): answers whether a new working
 // directory was set.
 bool AskNewPath(int x, int y);
+// The look at the keyboard between two chunks of an interactive run (installed as
+// core::Prompts::runLook): answers false when the run is to stop.
+bool LookAtKeyboard(core::RunKeys& keys, std::int32_t counted);
 
 enum class Engine { Normal, Fast };
 

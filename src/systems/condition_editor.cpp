@@ -12,6 +12,7 @@
 #include "core/stats_cache.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
+#include "systems/editor_keys.h"
 #include "systems/help_viewer.h"
 #include "ui/colours.h"
 #include "ui/input_field.h"
@@ -188,73 +189,17 @@ std::uint8_t RunEditor(int x, int y, int c, bool& opened) {
     const int shift = platform::ShiftHeld();
     ui::HidePanel();
     if (!extended && key == kEsc) break;
-    if (extended) {
-      switch (key) {
-        case kAltX:
-          if (ui::ShowMessage(ui::Msg::ConfirmExit) == 1) quit = true;
-          break;
-        case kF1:
-          HelpViewer();
-          break;
-        case kF6:
-          ui::PanelVisible = !ui::PanelVisible;
-          break;
-        case kHome:
-          if (l.ListTop < l.ListCursor) charts::CursorToTop();
-          break;
-        case kEnd:
-          if (l.ListCursor < l.ListBottom) charts::CursorToBottom();
-          break;
-        case kUp:  // the gray arrows only move, whatever Shift does
-          charts::StepBack(charts::kNoChange);
-          break;
-        case kDown:
-          charts::StepForward(charts::kNoChange);
-          break;
-        case kPgUp:
-          if (longList && f < l.ListTop) charts::PageBack(false);
-          break;
-        case kPgDn:
-          if (longList && l.ListBottom < L) charts::PageForward(false);
-          break;
-        case kCtrlPgUp:
-          if (longList && f < l.ListTop) charts::PageBack(true);
-          break;
-        case kCtrlPgDn:
-          if (longList && l.ListBottom < L) charts::PageForward(true);
-          break;
-        case kIns:
-          charts::AllowCurrent();
-          break;
-        case kDel:
-          charts::ForbidCurrent();
-          break;
-        default:
-          break;
-      }
-    } else {
-      switch (key) {
-        case 1:  // Ctrl+A
-          charts::AllowAll();
-          break;
-        case 7:  // Ctrl+G
-          charts::ShowChart();
-          break;
-        case 18:  // Ctrl+R
-          charts::ForbidAll();
-          break;
-        case 23:  // Ctrl+W
-          charts::ToggleRefMark();
-          break;
-        case '2':  // keypad Down under Shift: left allows, right forbids
-          if (shift != 0) charts::StepForward(shift);
-          break;
-        case '8':  // keypad Up under Shift
-          if (shift != 0) charts::StepBack(shift);
-          break;
-        default:
-          break;
-      }
+    const EditorKeyResult shared = HandleEditorKey(extended, key);
+    if (shared == EditorKeyResult::ExitConfirmed) {
+      quit = true;
+    } else if (shared == EditorKeyResult::NotShared && extended) {
+      // The gray arrows only move, whatever Shift does.
+      if (key == kUp) charts::StepBack(charts::kNoChange);
+      if (key == kDown) charts::StepForward(charts::kNoChange);
+    } else if (shared == EditorKeyResult::NotShared && shift != 0) {
+      // The keypad under Shift: the left Shift allows, the right one forbids.
+      if (key == '2') charts::StepForward(shift);
+      if (key == '8') charts::StepBack(shift);
     }
     if (quit) break;
     ui::ShowPanel(19, PanelRow());

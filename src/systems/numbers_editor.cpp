@@ -9,6 +9,7 @@
 #include "platform/cp737.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
+#include "systems/editor_keys.h"
 #include "systems/help_viewer.h"
 #include "ui/colours.h"
 #include "ui/input_field.h"
@@ -189,83 +190,36 @@ ui::MenuCode NumbersEditor(int x, int y) {
     const int shift = platform::ShiftHeld();
     HidePanelIfShown();
     bool changed = false;
-    if (extended) {
+    const EditorKeyResult shared = HandleEditorKey(extended, key);
+    if (shared == EditorKeyResult::ExitConfirmed) {
+      quit = true;
+    } else if (shared == EditorKeyResult::MarksChanged) {
+      changed = true;
+      if (extended && key == kIns) numberBuffer.clear();
+    } else if (shared == EditorKeyResult::NotShared && extended) {
       switch (key) {
-        case kAltX:
-          if (ui::ShowMessage(ui::Msg::ConfirmExit) == 1) quit = true;
-          break;
-        case kF1:
-          HelpViewer();
-          break;
-        case kF6:
-          ui::PanelVisible = !ui::PanelVisible;
-          break;
-        case kHome:
-          if (l.ListTop < l.ListCursor) charts::CursorToTop();
-          break;
-        case kEnd:
-          if (l.ListCursor < l.ListBottom) charts::CursorToBottom();
-          break;
         case kUp:
           changed = MarkedStep(false, shift);
           break;
         case kDown:
           changed = MarkedStep(true, shift);
           break;
-        case kPgUp:
-          if (l.ListFirst < l.ListTop) charts::PageBack(false);
-          break;
-        case kPgDn:
-          if (l.ListBottom < l.ListLast) charts::PageForward(false);
-          break;
-        case kCtrlPgUp:
-          if (l.ListFirst < l.ListTop) charts::PageBack(true);
-          break;
-        case kCtrlPgDn:
-          if (l.ListBottom < l.ListLast) charts::PageForward(true);
-          break;
-        case kIns:
-          if (charts::AllowCurrent()) {
-            numberBuffer.clear();
-            changed = true;
-          }
-          break;
-        case kDel:
-          changed = charts::ForbidCurrent();
-          break;
         default:
           code = SwitchCode(key);
           break;
       }
-    } else {
-      switch (key) {
-        case 1:  // Ctrl+A
-          changed = charts::AllowAll();
-          break;
-        case 7:  // Ctrl+G
-          charts::ShowChart();
-          break;
-        case 18:  // Ctrl+R
-          changed = charts::ForbidAll();
-          break;
-        case 23:  // Ctrl+W
-          charts::ToggleRefMark();
-          break;
-        case kEsc:
-          escaped = true;
-          break;
-        default:
-          if (key >= '0' && key <= '9') {
-            if (shift == 0) {
-              const int n = NumberJump(numberBuffer, key - '0');
-              if (n != 0) JumpTo(n);
-            } else if (key == '2') {  // keypad Down under Shift
-              changed = MarkedStep(true, shift);
-            } else if (key == '8') {  // keypad Up under Shift
-              changed = MarkedStep(false, shift);
-            }
-          }
-          break;
+    } else if (shared == EditorKeyResult::NotShared) {
+      if (key == kEsc) {
+        escaped = true;
+      } else if (key >= '0' && key <= '9') {
+        if (shift == 0) {
+          const int n = NumberJump(numberBuffer, key - '0');
+          if (n != 0) JumpTo(n);
+        } else if (key == '2') {  // keypad Down under Shift
+          changed = MarkedStep(true, shift);
+        } else if (key == '8') {  // keypad Up under Shift
+          changed = MarkedStep(false, shift);
+        }
       }
     }
     if (changed) AfterMarkChange();

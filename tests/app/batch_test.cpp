@@ -51,7 +51,7 @@ BatchRun RunBinary(const std::string& argsText) {
 
 // A home with two draws, the latest 1 2 3 10 20 30, and the system TEST: the numbers 1..8
 // in full development (28 columns).
-class Home {
+class Home : public testing_support::TestHome {
  public:
   Home() {
     draws_.resize(2);
@@ -62,7 +62,7 @@ class Home {
       draws_[i].month = 1;
       draws_[i].year = 30;
     }
-    EXPECT_EQ(history::WriteHistoryFile(File("History.SD_"), draws_), 0);
+    WriteDraws(draws_);
     for (int n = 1; n <= 8; ++n) {
       params.Chosen[n - 1] = 1;
       for (int m = 0; m < 10; ++m) params.MethodGroups[n - 1][m] = 1;
@@ -70,14 +70,9 @@ class Home {
     params.Method = 11;
   }
 
-  std::string File(const std::string& name) const { return dir_.File(name); }
-  bool Exists(const std::string& name) const { return std::filesystem::exists(File(name)); }
-  const std::string& path() const { return dir_.path(); }
   const std::vector<history::DrawRecord>& draws() const { return draws_; }
 
-  void SaveParams() const {
-    ASSERT_EQ(platform::SaveWholeFile(File("TEST.DF_"), &params, sizeof params), 0);
-  }
+  void SaveParams() const { WriteParams(params); }
   BatchRun Process(const std::string& options, const std::string& system = "TEST") const {
     SaveParamsIfNeeded();
     return RunBinary("process --home " + Quote(path()) + " " + options + " " + Quote(system));
@@ -110,7 +105,6 @@ class Home {
   void SaveParamsIfNeeded() const {
     if (writeParams) SaveParams();
   }
-  testing_support::TempDir dir_;
   std::vector<history::DrawRecord> draws_;
 };
 

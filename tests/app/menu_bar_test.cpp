@@ -26,17 +26,9 @@ using testing_support::RunHeadless;
 using testing_support::TempDir;
 
 // A home directory with the shipped data files the build produced.
-class Home {
+class Home : public testing_support::TestHome {
  public:
-  Home() {
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(QUINTARA_BUILD_DIR "/share/quintara", ec))
-      fs::copy_file(e.path(), fs::path(dir_.path()) / e.path().filename(), ec);
-  }
-  const std::string& path() const { return dir_.path(); }
-
- private:
-  TempDir dir_;
+  Home() { CopyShippedData(); }
 };
 
 constexpr const char* kBar =

@@ -15,6 +15,7 @@
 
 #include "core/engine.h"
 #include "core/patterns.h"
+#include "core/prompts.h"
 #include "core/stats_cache.h"
 #include "processing/run_fixture.h"
 
@@ -170,11 +171,21 @@ class EngineChunksTest : public RunFixture {
     return o;
   }
 
+  // A stop as the stop key makes it, at the first look at or after that many candidates
+  // (-1: never): the look between chunks through the prompts' seam.
+  static inline std::int32_t stopAt = -1;
+  static bool StopLook(core::RunKeys&, std::int32_t counted) {
+    return stopAt < 0 || counted < stopAt;
+  }
+
   Outcome Engine(int threads, int mode, std::int32_t stopAfter = -1) {
     std::filesystem::remove(SgPath());
     PrepareRun(mode);
     processing::Run.threads = threads;
-    processing::Run.stopAfter = stopAfter;
+    stopAt = stopAfter;
+    core::Prompts prompts = core::CurrentPrompts();
+    prompts.runLook = &StopLook;
+    core::SetPrompts(prompts);
     if (ActiveCount() == 0)
       RunFast(10, 5);
     else

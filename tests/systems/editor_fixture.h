@@ -66,8 +66,7 @@ class EditorTest : public ::testing::Test {
 
 // A home directory for the real program: a history of three draws and the system "TEST"
 // with its parameters and, when asked, a simulation and an analysis that match the history.
-struct SystemHome {
-  testing_support::TempDir dir;
+struct SystemHome : testing_support::TestHome {
   processing::SystemParams params{};
   history::SimulationRecord simulation{};
   processing::AnalysisRecord analysis{};
@@ -86,28 +85,22 @@ struct SystemHome {
         {{7, 8, 9, 10, 11, 12}, 8, 1, 30},
         {{1, 2, 3, 13, 14, 15}, 15, 1, 30},
     };
-    ASSERT_EQ(history::WriteHistoryFile(dir.File("History.SD_"), draws), 0);
-    ASSERT_EQ(platform::SaveWholeFile(Params(), &params, sizeof params), 0);
-    if (withSimulation) {
-      ASSERT_EQ(platform::SaveWholeFile(Simulation(), &simulation, sizeof simulation), 0);
-    }
+    WriteDraws(draws);
+    WriteParams(params);
+    if (withSimulation) WriteSimulation(simulation);
     if (withAnalysis) {
-      ASSERT_EQ(platform::SaveWholeFile(Analysis(), &analysis, sizeof analysis), 0);
-      testing_support::WriteFileText(Columns(), std::string("\x01\x02\x03\x04\x05\x06", 6));
+      WriteAnalysis(analysis);
+      WriteColumns(std::string("\x01\x02\x03\x04\x05\x06", 6));
     }
   }
-  std::string Params() const { return dir.File("TEST.DF_"); }
-  std::string Simulation() const { return dir.File("TEST.EM_"); }
-  std::string Analysis() const { return dir.File("TEST.AN_"); }
-  std::string Columns() const { return dir.File("TEST.SG_"); }
+  std::string Params() const { return File("TEST.DF_"); }
+  std::string Simulation() const { return File("TEST.EM_"); }
+  std::string Analysis() const { return File("TEST.AN_"); }
+  std::string Columns() const { return File("TEST.SG_"); }
   // The parameters as the program left them on disk.
-  processing::SystemParams Saved() const {
-    processing::SystemParams p{};
-    EXPECT_EQ(platform::LoadWholeFile(Params(), &p, sizeof p), 0);
-    return p;
-  }
+  processing::SystemParams Saved() const { return SavedParams(); }
   testing_support::HeadlessRun Run(const std::string& keys) const {
-    return testing_support::RunHeadless(dir.path(), keys, {"TEST"});
+    return testing_support::RunHeadless(path(), keys, {"TEST"});
   }
 };
 
