@@ -332,7 +332,7 @@ void KeyLoop() {
         case kCtrlPgDn:
           if (List.ListBottom < List.ListLast) PageForward(true);
           break;
-        case kLeft:
+        case kLeft:  // ShiftHeld's 2 (left) and 1 (right) are the changes allow and forbid
           StepBack(numbers ? kNoChange : shift);
           break;
         case kRight:
