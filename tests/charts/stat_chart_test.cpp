@@ -209,6 +209,17 @@ TEST_F(StatChartTest, StatisticKeysFollowWhatTheSystemHas) {
   EXPECT_EQ(charts::ChartStat, 3);
 }
 
+TEST_F(StatChartTest, ChosenStatisticOutlivesTheChart) {
+  SetUpList(0, 3, 0, 3, 0);
+  List.StatDelay[1] = 9;
+  EXPECT_FALSE(OpenUntilScriptEnds("2<Esc>"));
+  EXPECT_EQ(charts::ChartStat, 2);
+  gr::ResetGraphics();
+  ASSERT_TRUE(OpenUntilScriptEnds(""));  // opens on the delay: value 1 is the tallest
+  EXPECT_EQ(Px(165, 44), kBlue);
+  EXPECT_EQ(Px(330, 44), kBlack);
+}
+
 TEST_F(StatChartTest, ShiftWithKeypadLeftMarksInAConditionListAndNotInTheNumbers) {
   SetUpList(0, 6, 0, 6, 3);
   ASSERT_TRUE(OpenUntilScriptEnds("<LS-4>"));
