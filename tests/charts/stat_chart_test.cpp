@@ -207,6 +207,11 @@ TEST_F(StatChartTest, StatisticKeysFollowWhatTheSystemHas) {
   gr::ResetGraphics();
   ASSERT_TRUE(OpenUntilScriptEnds("45"));
   EXPECT_EQ(charts::ChartStat, 3);
+  // Under Shift a digit changes the statistic but draws nothing: the estimate stays shown.
+  gr::ResetGraphics();
+  ASSERT_TRUE(OpenUntilScriptEnds("<LS-2>"));
+  EXPECT_EQ(charts::ChartStat, 2);
+  EXPECT_EQ(Px(495, 44), kBlue);
 }
 
 TEST_F(StatChartTest, ChosenStatisticOutlivesTheChart) {
