@@ -61,7 +61,10 @@ class KittyPresenter final : public Presenter {
   void SendChanges(const std::vector<Rect>& changed, bool everything, std::string& out) override {
     if (everything || !frames_) {
       const int old = id_;
-      if (!everything) id_ = id_ == kImageId ? kImageId + 1 : kImageId;
+      if (everything)
+        Clear(out);  // after a resize or a stop: no image of the same number is left
+      else
+        id_ = id_ == kImageId ? kImageId + 1 : kImageId;
       MoveTo(out, col0_, row0_);
       Send("a=T,f=100,i=" + std::to_string(id_) + ",q=2,C=1,c=" + std::to_string(cols_) +
                ",r=" + std::to_string(rows_),
