@@ -17,7 +17,9 @@
 
 #include "app/batch.h"
 #include "app/menu_bar.h"
+#include "core/escp_pdf.h"
 #include "core/home_directory.h"
+#include "core/printer_ports.h"
 #include "platform/cp737.h"
 #include "platform/files.h"
 #include "platform/front_end.h"
@@ -50,7 +52,8 @@ void Usage(const char* problem) {
                "       quintara --keys FILE|- [--screen FILE] [--attrs FILE] [--graphics FILE]\n"
                "                [--clock \"YYYY-MM-DD HH:MM:SS\"] [--disk-free BYTES]\n"
                "                [--home DIR] [--mono] [SYSTEM]\n"
-               "       quintara process [--home DIR] [--archive] SYSTEM\n",
+               "       quintara process [--home DIR] [--archive] SYSTEM\n"
+               "       quintara render [--pins 9|24] [--coupon] FILE.prn OUT.pdf\n",
                problem);
 }
 
@@ -242,6 +245,7 @@ int RunInteractiveOrHeadless(const Options& o) {
       status = 0;
     }
   }
+  printing::EndAllPrintouts();
   platform::EndPrinterJobs();
   if (o.headless) {
     WriteText(o.screenFile, platform::ScreenTextUtf8());
@@ -263,10 +267,47 @@ int RunBatch(int argc, char** argv) {
   return processing::RunBatchCommand(args);
 }
 
+// "render [--pins 9|24] [--coupon] FILE.prn OUT.pdf": a saved printout laid on pages.
+int RunRender(int argc, char** argv) {
+  int pins = 24;
+  printing::Paper paper = printing::Paper::A4;
+  std::vector<std::string> files;
+  for (int i = 2; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--pins" && i + 1 < argc) {
+      const std::string v = argv[++i];
+      if (v != "9" && v != "24") {
+        Usage("--pins is 9 or 24");
+        return kUsageError;
+      }
+      pins = std::stoi(v);
+    } else if (a == "--coupon") {
+      paper = printing::Paper::Coupon;
+    } else if (a.size() > 1 && a[0] == '-') {
+      Usage(("unknown option " + a).c_str());
+      return kUsageError;
+    } else {
+      files.push_back(a);
+    }
+  }
+  if (files.size() != 2) {
+    Usage("render takes a printout file and the PDF to write");
+    return kUsageError;
+  }
+  const int result = printing::RenderPrintoutFile(files[0], files[1], pins, paper);
+  if (result != 0) {
+    std::fprintf(stderr, "quintara: cannot render %s into %s (error %d)\n", files[0].c_str(),
+                 files[1].c_str(), result);
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "process") == 0) return RunBatch(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "render") == 0) return RunRender(argc, argv);
   Options o;
   if (!ParseOptions(argc, argv, o)) return kUsageError;
   return RunInteractiveOrHeadless(o);

@@ -19,8 +19,10 @@ Settings DefaultSettings() {
   s.contactLine = std::string("  ΕΠΙΚΟΙΝΩΝΗΣΤΕ ΜΕ ΤΟΝ ΠΡΟΜΗΘΕΥΤΗ ΤΟΥ ΠΡΟΓΡΑΜΜΑΤΟΣ"_cp);
   s.makerLines = {std::string("Συστήματα για το Λόττο 6/49"_cp),
                   std::string("για τερματικά Linux"_cp)};
-  for (int i = 0; i < 3; ++i)
-    s.printers[i] = {PrinterDestination::Kind::File, "LPT" + std::to_string(i + 1) + ".prn"};
+  // A new user's first printout is a file they can open.
+  s.printers[0] = {PrinterDestination::Kind::Pdf, "Printouts/"};
+  s.printers[1] = {PrinterDestination::Kind::Off, ""};
+  s.printers[2] = {PrinterDestination::Kind::Off, ""};
   return s;
 }
 
@@ -52,6 +54,10 @@ std::string DestinationText(const PrinterDestination& d) {
       return "device:" + d.target;
     case PrinterDestination::Kind::Cups:
       return "cups:" + d.target;
+    case PrinterDestination::Kind::Pdf:
+      return "pdf:" + d.target;
+    case PrinterDestination::Kind::CupsPdf:
+      return "cups-pdf:" + d.target;
     case PrinterDestination::Kind::Off:
     default:
       return "off";
@@ -65,23 +71,40 @@ const char* ColourText(ColourChoice c) {
 // A text setting longer than a screen row cannot be shown whole anywhere.
 constexpr std::size_t kMaxTextSetting = 80;
 
-bool ParseDestination(std::string_view value, PrinterDestination& out) {
+// A device path names a character device; one that is not there yet (a USB printer not
+// plugged in) is taken, and is not ready until it appears. Otherwise an empty answer.
+std::string DeviceProblem(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return S_ISCHR(st.st_mode) ? std::string() : path + " is not a character device";
+}
+
+bool ParseDestination(std::string_view value, PrinterDestination& out, std::string& problem) {
+  const int pins = out.pins;
   if (Lower(value) == "off") {
-    out = {PrinterDestination::Kind::Off, ""};
+    out = {PrinterDestination::Kind::Off, "", pins};
     return true;
   }
   std::size_t colon = value.find(':');
   if (colon == std::string_view::npos || colon + 1 >= value.size()) return false;
   std::string kind = Lower(value.substr(0, colon));
   std::string target(value.substr(colon + 1));
-  if (kind == "file")
-    out = {PrinterDestination::Kind::File, target};
-  else if (kind == "device")
-    out = {PrinterDestination::Kind::Device, target};
-  else if (kind == "cups")
-    out = {PrinterDestination::Kind::Cups, target};
-  else
+  if (kind == "file") {
+    out = {PrinterDestination::Kind::File, target, pins};
+  } else if (kind == "device") {
+    problem = DeviceProblem(target);
+    if (!problem.empty()) return false;
+    out = {PrinterDestination::Kind::Device, target, pins};
+  } else if (kind == "cups") {
+    out = {PrinterDestination::Kind::Cups, target, pins};
+  } else if (kind == "pdf") {
+    if (target.back() != '/') target += '/';
+    out = {PrinterDestination::Kind::Pdf, target, pins};
+  } else if (kind == "cups-pdf") {
+    out = {PrinterDestination::Kind::CupsPdf, target, pins};
+  } else {
     return false;
+  }
   return true;
 }
 
@@ -189,9 +212,21 @@ int Handle(void* user, const char* section, const char* name, const char* value)
                  "\"; colours stay " + ColourText(s.colours));
   } else if (key == "printer1" || key == "printer2" || key == "printer3") {
     PrinterDestination& d = s.printers[key[7] - '1'];
-    if (!ParseDestination(v, d))
-      p->Problem(key + " must be file:PATH, device:PATH, cups:QUEUE or off, not \"" +
-                 std::string(v) + "\"; " + key + " stays " + DestinationText(d));
+    std::string problem;
+    if (!ParseDestination(v, d, problem))
+      p->Problem((problem.empty() ? key +
+                                        " must be file:PATH, device:PATH, cups:QUEUE, pdf:FOLDER, "
+                                        "cups-pdf:QUEUE or off, not \"" +
+                                        std::string(v) + "\""
+                                  : key + ": " + problem) +
+                 "; " + key + " stays " + DestinationText(d));
+  } else if (key == "printer1-pins" || key == "printer2-pins" || key == "printer3-pins") {
+    PrinterDestination& d = s.printers[key[7] - '1'];
+    if (v == "9" || v == "24")
+      d.pins = v == "9" ? 9 : 24;
+    else
+      p->Problem(key + " must be 9 or 24, not \"" + std::string(v) + "\"; " + key + " stays " +
+                 std::to_string(d.pins));
   } else {
     p->Problem("unknown setting \"" + std::string(name) + "\"; the line is ignored");
   }
