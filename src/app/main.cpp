@@ -22,7 +22,9 @@
 #include "platform/cp737.h"
 #include "platform/files.h"
 #include "platform/front_end.h"
+#include "platform/graphics.h"
 #include "platform/headless.h"
+#include "platform/png_image.h"
 #include "platform/printer.h"
 #include "platform/program_exit.h"
 #include "platform/screen.h"
@@ -35,7 +37,7 @@ constexpr int kUsageError = 2;
 
 struct Options {
   bool headless = false;
-  std::string keys, screenFile, attrsFile, clock, home;
+  std::string keys, screenFile, attrsFile, graphicsFile, clock, home;
   bool clockGiven = false;
   std::int64_t diskFree = -1;  // --disk-free: the stand-in small disk, -1 for the real ones
   bool mono = false;
@@ -60,11 +62,12 @@ bool CheckOptions(Options& o) {
     }
   }
   // The home directory becomes the current one before the files are written.
-  for (std::string* path : {&o.screenFile, &o.attrsFile})
+  for (std::string* path : {&o.screenFile, &o.attrsFile, &o.graphicsFile})
     if (!path->empty()) *path = std::filesystem::absolute(*path).string();
   if (!o.headless &&
-      (!o.screenFile.empty() || !o.attrsFile.empty() || o.clockGiven || o.diskFree >= 0)) {
-    Usage("--screen, --attrs, --clock and --disk-free belong to headless mode (--keys)");
+      (!o.screenFile.empty() || !o.attrsFile.empty() || !o.graphicsFile.empty() || o.clockGiven ||
+       o.diskFree >= 0)) {
+    Usage("--screen, --attrs, --graphics, --clock and --disk-free belong to headless mode (--keys)");
     return false;
   }
   return true;
@@ -191,6 +194,11 @@ int RunInteractiveOrHeadless(const Options& o) {
   if (o.headless) {
     WriteText(o.screenFile, platform::ScreenTextUtf8());
     WriteText(o.attrsFile, platform::ScreenAttrsText());
+    // The chart's picture, when the script ended with the chart open.
+    std::string error;
+    if (!o.graphicsFile.empty() && platform::graphics::GraphicsOpen() &&
+        !platform::WritePicturePng(o.graphicsFile, error))
+      std::fprintf(stderr, "quintara: %s\n", error.c_str());
   }
   platform::ShutdownFrontEnd();
   if (!o.headless) tellProblems();
@@ -230,6 +238,9 @@ int ParseAndRun(int argc, char** argv) {
   cli.add_option("--keys", o.keys, "headless: the key script (- for standard input)")
       ->type_name("FILE");
   cli.add_option("--screen", o.screenFile, "headless: write the screen's text here at the end")
+      ->type_name("FILE");
+  cli.add_option("--graphics", o.graphicsFile,
+                 "headless: write the chart's picture here (PNG) when the script ends in it")
       ->type_name("FILE");
   cli.add_option("--attrs", o.attrsFile, "headless: write the screen's attributes here at the end")
       ->type_name("FILE");
@@ -334,7 +345,7 @@ int ParseAndRun(int argc, char** argv) {
   }
   // The commands have no screen: the options of the program's screen do not apply.
   for (const char* screenOption :
-       {"--mono", "--keys", "--screen", "--attrs", "--clock", "--disk-free"})
+       {"--mono", "--keys", "--screen", "--attrs", "--graphics", "--clock", "--disk-free"})
     if (cli.count(screenOption) > 0) {
       Usage(std::string(screenOption) + " does not go with a command");
       return kUsageError;

@@ -7,6 +7,7 @@
 #include "history/misc_menu.h"
 #include "history/startup_checks.h"
 #include "platform/cp737.h"
+#include "platform/graphics.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/program_exit.h"
@@ -259,6 +260,21 @@ bool IsSystemName(std::string_view cp737Name) {
   return true;
 }
 
+namespace {
+// The linked 640×480 driver and the small font; without them the program does not start.
+void RegisterGraphics() {
+  namespace gr = platform::graphics;
+  const int driver = gr::RegisterDriver();
+  const int font = driver == gr::kGraphicsOk ? gr::RegisterSmallFont() : gr::kGraphicsOk;
+  if (driver == gr::kGraphicsOk && font == gr::kGraphicsOk) return;
+  const std::string line =
+      std::string(driver != gr::kGraphicsOk ? "EGA/VGA" : "Small") + ": " +
+      std::string(gr::GraphErrorMessage(driver != gr::kGraphicsOk ? driver : font));
+  platform::PrintAfterRestore(line);
+  throw platform::ProgramExit{1};
+}
+}  // namespace
+
 void RunProgram(int argc, const char* const* argv) {
   bar.hasArgument = argc > 0 && argv[0] != nullptr;
   bar.argument = bar.hasArgument ? argv[0] : "";
@@ -268,6 +284,7 @@ void RunProgram(int argc, const char* const* argv) {
   InstallScreenHooks();
   platform::SetEmergencySaver(&systems::EmergencySaveParams);
   InstallCrashScreen();
+  RegisterGraphics();
   ShellPhase(Phase::Load);
   // Reached only when the whole screen could not be saved.
   ShellPhase(Phase::EmergencyExit);

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "platform/front_end.h"
+#include "platform/graphics.h"
+#include "platform/picture_output.h"
 #include "platform/program_exit.h"
 #include "platform/screen.h"
 #include "platform/terminal_input.h"
@@ -41,6 +43,9 @@ constexpr int kBlinkHalfPeriodMs = 267;       // the VGA blink rate
 constexpr int kPumpEveryMs = 2;               // KeyWaiting reads the terminal at most this often
 constexpr int kAnswerWaitMs = 300;            // for the terminal's answer to the start-up queries
 constexpr std::size_t kMaxQueuedKeys = 4096;  // keys decoded and not yet read
+
+// Deletes every image of the kitty graphics protocol (a chart left on the terminal).
+constexpr char kDeleteImages[] = "\x1b_Ga=d,d=A,q=2\x1b\\";
 
 volatile std::sig_atomic_t resized = 1;
 void OnResize(int) {
@@ -96,7 +101,7 @@ std::uint64_t NowMs() {
 class TerminalFrontEnd final : public FrontEnd {
  public:
   TerminalFrontEnd(int fd, const termios& saved, ColourDepth depth)
-      : fd_(fd), saved_(saved), writer_(depth), depth_(depth) {}
+      : fd_(fd), saved_(saved), depth_(depth), writer_(depth) {}
   ~TerminalFrontEnd() override { Shutdown(); }
 
   bool Start(std::string& error) {
@@ -195,7 +200,18 @@ class TerminalFrontEnd final : public FrontEnd {
     }
     if (tooSmall_) return;
     std::string out;
-    writer_.Frame(Screen(), BlinkVisible(now), out);
+    if (graphics::GraphicsOpen()) {
+      PresentPicture(out);
+    } else {
+      if (pictureShown_) {
+        // Back from the picture: nothing of it stays, and the text screen is sent whole.
+        presenter_->Clear(out);
+        out += "\x1b[0m\x1b[2J";
+        writer_.Invalidate();
+        pictureShown_ = false;
+      }
+      writer_.Frame(Screen(), BlinkVisible(now), out);
+    }
     Write(out);
   }
 
@@ -218,6 +234,12 @@ class TerminalFrontEnd final : public FrontEnd {
       detail::SetCrashRestore(detail::CrashRestore{});
       signal(SIGTSTP, SIG_DFL);
       stopRestore = StopRestore{};
+      if (pictureShown_ && presenter_) {
+        std::string out;
+        presenter_->Clear(out);
+        Write(out);
+        pictureShown_ = false;
+      }
       Write(ResetString());
       tcsetattr(fd_, TCSAFLUSH, &saved_);
       signal(SIGWINCH, SIG_DFL);
@@ -238,7 +260,30 @@ class TerminalFrontEnd final : public FrontEnd {
   }
 
  private:
-  std::string ResetString() const { return terminal_modes::Leave(modes_); }
+  // The graphics layer's picture instead of the text screen, with the screen's row 24 below.
+  void PresentPicture(std::string& out) {
+    if (!presenter_) {
+      presenter_ = picture_output::MakePresenter(protocol_, depth_);
+      presenter_->SetArea(area_);
+    }
+    if (!pictureShown_) {
+      out += "\x1b[0m\x1b[2J";
+      presenter_->Invalidate();
+      pictureShown_ = true;
+      pictureGeneration_ = graphics::PictureGeneration() - 1;
+    }
+    const bool changed = graphics::PictureGeneration() != pictureGeneration_;
+    pictureGeneration_ = graphics::PictureGeneration();
+    presenter_->Frame(Screen(), changed, out);
+  }
+
+  // Also what a crash or a stop writes: a chart's image goes with it where images are kept
+  // apart from the cells (the kitty graphics protocol).
+  std::string ResetString() const {
+    const bool images = protocol_ == picture_output::Protocol::Kitty ||
+                        protocol_ == picture_output::Protocol::KittyWhole;
+    return (images ? std::string(kDeleteImages) : std::string()) + terminal_modes::Leave(modes_);
+  }
 
   // After a stop: raw mode, the program's screen and the keyboard protocol again, and the
   // whole picture sent anew.
@@ -247,6 +292,7 @@ class TerminalFrontEnd final : public FrontEnd {
     tcsetattr(fd_, TCSADRAIN, &raw_);
     Write(std::string(terminal_modes::EnterBase()) + terminal_modes::RunModes(modes_));
     writer_.Invalidate();
+    if (presenter_) presenter_->Invalidate();
     resized = 1;
   }
 
@@ -283,19 +329,23 @@ class TerminalFrontEnd final : public FrontEnd {
     }
   }
 
-  // Asks the terminal for its cursor style, whether it speaks the kitty keyboard protocol
-  // and, where the 16 ANSI colours are used, for the colours of its palette; the device
-  // attributes request behind them is answered by every terminal, so the wait ends with its
-  // answer. What was not answered is not changed.
+  // Asks the terminal what it can do: its cursor style, the kitty keyboard and graphics
+  // protocols (the graphics answer says OK), the cell size in pixels and, where the 16 ANSI
+  // colours are used, the colours of its palette; the device attributes request behind them
+  // (sixel among them) is answered by every terminal, so the wait ends with its answer, or
+  // after a short timeout when nothing comes. What was not answered is not changed, and the
+  // picture of the chart falls back to the blocks.
   void QueryTerminal() {
     const bool askPalette = depth_ == ColourDepth::Ansi16;
-    Write(terminal_modes::StartQueries(askPalette));
+    Write(std::string(picture_output::kQueries) + terminal_modes::StartQueries(askPalette));
     const std::uint64_t until = NowMs() + kAnswerWaitMs;
     bool deviceAnswer = false;
+    picture_output::TerminalAnswers answers;
     while (!deviceAnswer && NowMs() < until) {
       ReadInput(static_cast<int>(until - NowMs()));
       // Keys typed before the answer came are kept for the program.
       Decode([&](const Decoded& d) {
+        answers.Take(d);
         switch (d.kind) {
           case Decoded::Kind::KittyAnswer:
             modes_.kitty = true;
@@ -318,6 +368,9 @@ class TerminalFrontEnd final : public FrontEnd {
       });
     }
     modes_.setPalette = askPalette && modes_.PaletteTold();
+    protocol_ = answers.Chosen();
+    area_.cellWidth = answers.cellWidth;
+    area_.cellHeight = answers.cellHeight;
   }
 
   void Resize() {
@@ -329,6 +382,13 @@ class TerminalFrontEnd final : public FrontEnd {
       rows = ws.ws_row;
     }
     Write("\x1b[0m\x1b[2J");
+    area_.termCols = cols;
+    area_.termRows = rows;
+    if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0 && area_.cellWidth == 0) {
+      area_.cellWidth = ws.ws_xpixel / cols;
+      area_.cellHeight = ws.ws_ypixel / rows;
+    }
+    if (presenter_) presenter_->SetArea(area_);
     tooSmall_ = cols < kScreenCols || rows < kScreenRows;
     if (tooSmall_) {
       ShowEnlargeRequest(cols, rows);
@@ -424,9 +484,14 @@ class TerminalFrontEnd final : public FrontEnd {
   int fd_;
   termios saved_;
   termios raw_{};
-  AnsiWriter writer_;
   ColourDepth depth_;
+  AnsiWriter writer_;
   terminal_modes::Modes modes_;
+  picture_output::Protocol protocol_ = picture_output::Protocol::Blocks;
+  picture_output::Area area_;
+  std::unique_ptr<picture_output::Presenter> presenter_;
+  bool pictureShown_ = false;
+  std::uint64_t pictureGeneration_ = 0;
   bool active_ = false;
   bool tooSmall_ = false;
   bool presented_ = false;

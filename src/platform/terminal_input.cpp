@@ -271,7 +271,28 @@ Decoded DecodeCsi(char priv, std::string_view params, char final, ShiftKeys& s) 
   if (priv == '?') {
     Decoded d;
     if (final == 'u') d.kind = Decoded::Kind::KittyAnswer;
-    if (final == 'c') d.kind = Decoded::Kind::DeviceAnswer;
+    if (final == 'c') {
+      d.kind = Decoded::Kind::DeviceAnswer;
+      // The attributes are numbers separated by ";"; 4 says the terminal draws sixels.
+      std::size_t start = 0;
+      while (start <= params.size()) {
+        std::size_t end = params.find(';', start);
+        if (end == std::string_view::npos) end = params.size();
+        if (params.substr(start, end - start) == "4") d.sixel = true;
+        start = end + 1;
+      }
+    }
+    return d;
+  }
+  if (priv == 0 && final == 't') {
+    // The cell size report: CSI 6 ; height ; width t.
+    Params p = ParseParams(params);
+    Decoded d;
+    if (p.ok && p.fields == 3 && p.value[0][0] == 6 && p.value[1][0] > 0 && p.value[2][0] > 0) {
+      d.kind = Decoded::Kind::CellSizeAnswer;
+      d.cellHeight = p.value[1][0];
+      d.cellWidth = p.value[2][0];
+    }
     return d;
   }
   if (priv != 0) return Decoded{};
@@ -586,11 +607,31 @@ std::size_t Decode(std::string_view in, bool pauseOver, ShiftKeys& s, Decoded& o
       return 1;
     }
     // Alt with ], ^ or _ is no key of the program's; those bytes start the terminal's string
-    // sequences (OSC, PM, APC), which are dropped whole, the palette answers kept.
+    // sequences (OSC, PM, APC), which are dropped whole, the palette and kitty graphics
+    // answers kept.
     if (b1 == ']' || b1 == '^' || b1 == '_') {
       const std::size_t n = StringSequenceLength(in, pauseOver);
       std::string_view body;
       if (b1 == ']' && StringBody(in, n, body)) out = PaletteAnswer(body);
+      // A kitty graphics answer: APC G <keys> ; <message> ST.
+      if (b1 == '_' && n > 3 && in[2] == 'G') {
+        out.kind = Decoded::Kind::GraphicsAnswer;
+        const std::string_view body = in.substr(3, n - 3);
+        const std::size_t semicolon = body.find(';');
+        out.graphicsOk =
+            semicolon != std::string_view::npos && body.substr(semicolon + 1, 2) == "OK";
+        // The image the answer is about: the key i=N among its keys.
+        const std::string_view keys = body.substr(0, semicolon);
+        for (std::size_t k = 0; k + 2 <= keys.size(); ++k) {
+          if ((k == 0 || keys[k - 1] == ',') && keys[k] == 'i' && keys[k + 1] == '=') {
+            int id = 0;
+            for (std::size_t j = k + 2; j < keys.size() && keys[j] >= '0' && keys[j] <= '9'; ++j)
+              id = std::min(id * 10 + (keys[j] - '0'), kMaxParameter);
+            out.graphicsId = id;
+            break;
+          }
+        }
+      }
       return n;
     }
     if (b1 == 'P') {

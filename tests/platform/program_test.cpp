@@ -174,6 +174,9 @@ struct PtyTerminal {
   const char* term = "xterm-256color";
   bool kitty = false;  // answers the query of the kitty keyboard protocol as one that speaks it
   bool xterm = false;  // answers the cursor style and palette queries as a plain xterm does
+  // What the terminal answers to the start-up queries instead: "" the answers above, nullptr
+  // nothing at all.
+  const char* answers = "";
 };
 
 // A plain xterm's default palette, as it tells it.
@@ -230,6 +233,11 @@ class OnAPty {
     output_.append(buffer, static_cast<std::size_t>(n));
     if (!answered_ && output_.find("\x1b[c") != std::string::npos) {
       answered_ = true;
+      if (terminal_.answers == nullptr) return;
+      if (terminal_.answers[0] != 0) {
+        Write(terminal_.answers);
+        return;
+      }
       std::string answer;
       if (terminal_.xterm && output_.find("\x1bP$q q\x1b\\") != std::string::npos)
         answer += "\x1bP1$r2 q\x1b\\";  // a steady block
@@ -258,7 +266,10 @@ class OnAPty {
         for (int k = 0; k < 5; ++k) Read(10);  // what it wrote last
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
       }
+      // Once the program has closed the terminal, poll answers at once (a hang-up): the
+      // wait still takes its time, so that a program slow to end under load is waited for.
       Read(10);
+      ::usleep(10000);
     }
     return -1;
   }
@@ -555,6 +566,56 @@ TEST_F(InTmux, SmallTerminalAsksToBeEnlarged) {
   ASSERT_TRUE(WaitFor("Διάφορα", 20)) << Pane();
   Shell(Tmux("send-keys -t q M-x"));
   ASSERT_TRUE(WaitFor("QUINTARA-EXIT=0", 20)) << Pane();
+}
+
+// The chart shown the way the terminal's answers allow: the kitty graphics protocol, sixels,
+// or (to a terminal that names neither, or says nothing) quadrant blocks; on leaving, the
+// text screen is sent again and a kitty image is deleted.
+TEST(OnAPtyTest, ChartIsShownTheWayTheTerminalAnswered) {
+  const char* kBlocks = "\xe2\x96";  // the first bytes of ▘ ▝ ▀ ▖ ▌ … in UTF-8
+  struct Case {
+    const char* name;
+    const char* answers;
+    const char* shown;  // in what the chart's opening sends
+    const char* step;   // in what a step to the next bar sends
+    const char* gone;   // in what leaving sends
+  };
+  const Case cases[] = {
+      {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b_Gi=32;OK\x1b\\\x1b[6;20;10t\x1b[?62;22c",
+       "\x1b_Ga=T,f=100,i=4737", "\x1b_Ga=f,r=1,f=100,i=4737", "\x1b_Ga=d,d=I,i=4737"},
+      {"kitty without frames", "\x1b_Gi=31;OK\x1b\\\x1b_Gi=32;EINVAL:no frames\x1b\\\x1b[?62c",
+       "\x1b_Ga=T,f=100,i=4737", "\x1b_Ga=d,d=I,i=4737", "\x1b_Ga=d,d=I,i=4738"},
+      {"sixel", "\x1b[6;16;8t\x1b[?62;4;22c", "\x1bP0;1;0q", "\x1bP0;1;0q", ""},
+      {"neither", "\x1b[?62;22c", kBlocks, kBlocks, ""},
+      {"garbage", "\x1b_Gi=31\x1b[?6\x1b[6;;t\x1b[6;0;0t\x1b_Gi=32;O\x1b\\\x1b[?62;14c", kBlocks,
+       kBlocks, ""},
+      {"silence", nullptr, kBlocks, kBlocks, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir home;
+    FillHome(home);
+    OnAPty pty(home.path(), "NONAME", {.answers = c.answers});
+    ASSERT_TRUE(pty.WaitFor("\x1b[?1049h", 0, 10));
+    pty.Write("r");
+    ASSERT_TRUE(pty.WaitFor("Αριθμοί", 0, 20));
+    std::size_t at = pty.Size();
+    pty.Write("\r");
+    ASSERT_TRUE(pty.WaitFor("Καθυστ.", at, 20));
+    at = pty.Size();
+    pty.Write("\x07");  // Ctrl+G
+    ASSERT_TRUE(pty.WaitFor(c.shown, at, 20));
+    ASSERT_TRUE(pty.WaitFor("Βοήθεια", at, 20));  // the status line under the picture
+    at = pty.Size();
+    pty.Write("\x1b[C");  // Right
+    ASSERT_TRUE(pty.WaitFor(c.step, at, 20));
+    at = pty.Size();
+    pty.Write("\x1b");
+    ASSERT_TRUE(pty.WaitFor("Καθυστ.", at, 20));
+    if (c.gone[0] != 0) {
+      EXPECT_NE(pty.Output().find(c.gone, at), std::string::npos);
+    }
+  }
 }
 
 // The save a crash makes goes to a file of its own: a link in the place of its temporary

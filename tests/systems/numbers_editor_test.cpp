@@ -3,6 +3,7 @@
 #include "systems/numbers_editor.h"
 
 #include "editor_fixture.h"
+#include "platform/graphics.h"
 #include "ui/window_stack.h"
 
 namespace editor_test {
@@ -246,10 +247,16 @@ TEST_F(NumbersEditorTest, WithoutMemoryForTheWindowNothingHappens) {
     for (int x = 1; x <= 80; ++x) ASSERT_EQ(before.cells[y - 1][x - 1].ch, Ch(x, y));
 }
 
-TEST_F(NumbersEditorTest, CtrlGAndCtrlWLeaveTheListAsItIs) {
-  RunOpen("<Down>");
+TEST_F(NumbersEditorTest, ChartAndCtrlWLeaveTheListAsItIs) {
+  ASSERT_EQ(platform::graphics::RegisterDriver(), 0);
+  ASSERT_EQ(platform::graphics::RegisterSmallFont(), 0);
+  RunOpen("");
   const platform::ScreenState before = platform::Screen();
-  RunOpen("<Down><C-g><C-w>");
+  // Ctrl+W does nothing in the numbers list, in the chart as in the list. (The chart shows
+  // 1..40; leaving with the cursor on 1 shows 1..18 again.)
+  RunOpen("<C-g><C-w><Right><Left><Esc><C-w>");
+  EXPECT_FALSE(charts::ChartMode);
+  EXPECT_FALSE(platform::graphics::GraphicsOpen());
   for (int y = 1; y <= 25; ++y)
     for (int x = 1; x <= 80; ++x) {
       ASSERT_EQ(before.cells[y - 1][x - 1].ch, Ch(x, y)) << x << "," << y;
