@@ -14,6 +14,7 @@
 #include "core/system_files.h"
 #include "history/misc_menu.h"
 #include "history/simulator.h"
+#include "platform/graphics.h"
 #include "platform/printer.h"
 #include "platform/program_exit.h"
 #include "platform/screen.h"
@@ -53,6 +54,10 @@ void ResetProgramState() {
   systems::ResetConditionEditorState();
   charts::ResetStatList();
   charts::ResetChartState();
+  // The graphics library closed and registered, as after start-up.
+  platform::graphics::ResetGraphics();
+  (void)platform::graphics::RegisterDriver();
+  (void)platform::graphics::RegisterSmallFont();
 }
 
 }  // namespace app

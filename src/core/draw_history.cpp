@@ -111,8 +111,31 @@ int SaveDrawAt(std::string_view path, platform::FileHandle& f, std::uint32_t ind
   return platform::OpenFile(f, path, platform::OpenMode::ReadWrite);
 }
 
+int RemoveDrawAt(std::string_view path, platform::FileHandle& f, std::uint32_t index) {
+  int rc = 0;
+  if (!f.IsOpen() && (rc = platform::OpenFile(f, path, platform::OpenMode::ReadWrite)) != 0)
+    return rc;
+  std::uint32_t count = 0;
+  if ((rc = RecordCount(f, count)) != 0) return rc;
+  if (index >= count) return kSeekError;
+  std::vector<DrawRecord> draws(count);
+  if ((rc = platform::SeekTo(f, 0)) != 0) return rc;
+  if ((rc = platform::ReadBytes(f, draws.data(), std::size_t(count) * kDrawRecordSize)) != 0)
+    return rc;
+  draws.erase(draws.begin() + index);
+  const DrawRecord none{};
+  if ((rc = platform::SaveWholeFile(path, draws.empty() ? &none : draws.data(),
+                                    draws.size() * kDrawRecordSize)) != 0)
+    return rc;
+  platform::CloseFile(f);
+  return platform::OpenFile(f, path, platform::OpenMode::ReadWrite);
+}
+
 int WriteHistoryFile(std::string_view path, const std::vector<DrawRecord>& draws) {
-  if (platform::FileExists(path)) platform::SetReadOnly(path, false);
+  // A history that cannot be made writable (a read-only file system) says why.
+  if (platform::FileExists(path)) {
+    if (int rc = platform::SetReadOnly(path, false); rc != 0) return rc;
+  }
   const DrawRecord none{};
   int rc = platform::SaveWholeFile(path, draws.empty() ? &none : draws.data(),
                                    draws.size() * kDrawRecordSize);

@@ -83,6 +83,9 @@ int RecordCount(platform::FileHandle& f, std::uint32_t& count);  // whole record
 // partial record at the end of the old file is dropped.
 int SaveDrawAt(std::string_view path, platform::FileHandle& f, std::uint32_t index,
                const DrawRecord& d);
+// The editor's removal of the draw at index from the history at path, written whole in
+// the same way; the records after it move up by one. f is then open on the new file.
+int RemoveDrawAt(std::string_view path, platform::FileHandle& f, std::uint32_t index);
 // Writes a whole history file the same way (the build tool, tests), read-only afterwards.
 int WriteHistoryFile(std::string_view path, const std::vector<DrawRecord>& draws);
 

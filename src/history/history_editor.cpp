@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/draw_history.h"
+#include "core/draw_text.h"
 #include "core/prompts.h"
 #include "core/stats_cache.h"
 #include "core/system_files.h"
@@ -153,6 +154,8 @@ class Editor {
   bool EntryBox(DrawRecord& d, std::uint32_t index, bool isNew);
   void Correct();
   void Append();
+  void Remove();
+  void ClearRow(int row);
   std::uint32_t CountRecords() {
     std::uint32_t n = 0;
     core::Retry([&] { return RecordCount(file_, n); });
@@ -228,6 +231,11 @@ bool Editor::EntryBox(DrawRecord& d, std::uint32_t index, bool isNew) {
         if (!AllBytesSet(d)) continue;
         // A draw repeats no number: the statistics count six different ones.
         if (!NumbersDistinct(d)) {
+          Beep();
+          continue;
+        }
+        // Nor is it dated on a day the calendar does not have (31/02).
+        if (!HasCalendarDate(d)) {
           Beep();
           continue;
         }
@@ -329,6 +337,40 @@ void Editor::Append() {
   systems::DropSimulation();
 }
 
+void Editor::ClearRow(int row) {
+  ui::WriteAt(kX + 1, ScreenRow(row), Attr(ui::LightGray, ui::White), std::string(43, ' '));
+}
+
+// Del: the draw under the cursor leaves the history, after a question; the draws after it
+// move up by one. The last draw that remains is never removed: a history holds one at least.
+void Editor::Remove() {
+  if (Empty(cursor_) || total_ <= 1) {
+    Beep();
+    return;
+  }
+  if (ui::ShowMessage(ui::Msg::AreYouSure) != 1) return;
+  const std::uint32_t index = first_ + cursor_ - 1;
+  const bool wasLast = index == total_ - 1;
+  if (core::Retry([&] { return RemoveDrawAt(path_, file_, index); }) != 0) return;
+  HistoryChange = 255;
+  total_ = CountRecords();
+  const std::uint32_t shown = std::min<std::uint32_t>(total_, kRows);
+  if (first_ + shown > total_) first_ = total_ - shown;
+  last_ = first_ + shown - 1;
+  for (int row = 1; row <= kRows; ++row) ClearRow(row);
+  if (!Load(kLoadAll, first_, last_)) return;
+  // The cursor stays on the draw that took the removed one's place, or the one before it.
+  cursor_ = static_cast<int>(std::min(index, last_) - first_) + 1;
+  DrawRows(1, kRows);
+  if (wasLast) {
+    DrawRecord latest{};
+    if (core::Retry([&] { return ReadDrawAt(file_, total_ - 1, latest); }) == 0)
+      std::copy(latest.numbers, latest.numbers + 6, LastDraw.begin());
+  }
+  DrawCount = static_cast<std::uint16_t>(total_);
+  systems::DropSimulation();
+}
+
 void Editor::Run() {
   total_ = CountRecords();
   const std::uint32_t r = std::min<std::uint32_t>(total_, kRows);
@@ -417,6 +459,9 @@ void Editor::Run() {
         break;
       case kF4:
         Append();
+        break;
+      case kDel:
+        Remove();
         break;
       case kF1:
         ui::HandleCommonKey(scan, 0, 0);

@@ -142,28 +142,47 @@ struct Parse {
   }
 };
 
+// Hands inih the next line. A line with a NUL byte (which no text line holds, and which
+// would cut the line short for the parser) and a line longer than the parser's are skipped
+// whole and reported; the parser sees an empty line in their place.
 char* ReadLine(char* buffer, int size, void* stream) {
   auto* p = static_cast<Parse*>(stream);
   p->FinishLine();
   if (size < 2) return nullptr;
-  char* got = std::fgets(buffer, size, p->file);
-  if (got == nullptr) return nullptr;
+  const std::size_t room = static_cast<std::size_t>(size) - 1;
+  std::size_t length = 0;
+  bool nul = false, ended = false;
+  int c = EOF;
+  while (length < room && (c = std::fgetc(p->file)) != EOF) {
+    buffer[length++] = static_cast<char>(c);
+    if (c == 0) nul = true;
+    if (c == '\n') {
+      ended = true;
+      break;
+    }
+  }
+  if (length == 0) return nullptr;
+  buffer[length] = 0;
   ++p->line;
   p->lineHandled = false;
-  p->lineText = got;
-  const std::size_t length = std::strlen(got);
-  if (length > 0 && got[length - 1] != '\n' && !std::feof(p->file)) {
-    // Longer than the parser's line: the rest is skipped and the whole line ignored, rather
-    // than read as a cut value and a second line.
-    int c;
-    while ((c = std::fgetc(p->file)) != EOF && c != '\n') {
-    }
+  p->lineText.assign(buffer, length);
+  // Longer than the parser's line: the rest is skipped, rather than read as a second line.
+  const bool tooLong = !ended && c != EOF && (c = std::fgetc(p->file)) != EOF;
+  if (tooLong) {
+    if (c == 0) nul = true;
+    while (c != '\n' && (c = std::fgetc(p->file)) != EOF)
+      if (c == 0) nul = true;
+  }
+  if (nul || tooLong) {
     p->lineHandled = true;
-    p->Problem("longer than " + std::to_string(size - 2) + " bytes; the line is ignored");
+    if (nul)
+      p->Problem("holds a NUL byte (the file must be UTF-8 text); the line is ignored");
+    else
+      p->Problem("longer than " + std::to_string(size - 2) + " bytes; the line is ignored");
     buffer[0] = '\n';
     buffer[1] = 0;
   }
-  return got;
+  return buffer;
 }
 
 int Handle(void* user, const char* section, const char* name, const char* value) {

@@ -532,4 +532,112 @@ TEST_F(EditorInProcess, AHistoryThatCannotBeOpenedEndsTheProgram) {
   EXPECT_FALSE(Exists("History.SD_"));
 }
 
+TEST_F(EditorInProcess, ADateTheCalendarDoesNotHaveIsRefusedAtF2) {
+  struct Case {
+    int day, month, year;
+    bool saved;
+  } cases[] = {
+      {31, 2, 2027, false}, {29, 2, 2027, false}, {29, 2, 2028, true},
+      {31, 4, 2026, false}, {30, 4, 2026, true},  {29, 2, 2100, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.day) + "/" + std::to_string(c.month) + "/" +
+                 std::to_string(c.year));
+    SetHistory(FirstDraws(5));
+    const std::string typed =
+        "<F4>" + TypeDraw({1, 2, 3, 4, 5, 6}, c.day, c.month, c.year) + "<F2>";
+    if (c.saved) {
+      Run(typed + "<Enter><Esc>");
+      EXPECT_EQ(Stored().size(), 6u);
+      continue;
+    }
+    // A beep, no question, and the box stays open for the date to be put right.
+    EXPECT_EQ(Run(typed, true), 1u);
+    EXPECT_EQ(Text(3, 10, 22), "[Εισαγωγή Νέας Στήλης]");
+    EXPECT_EQ(Text(1, 24, 10), "          ");
+    ui::ResetWindowStack();
+    Run(typed + "<Left><Left>" + "28<Enter><F2><Enter><Esc>");
+    auto stored = Stored();
+    ASSERT_EQ(stored.size(), 6u);
+    EXPECT_EQ(stored[5].day, 28);
+  }
+  // The correction box refuses it the same way: the fifth draw moved to 31 February.
+  auto draws = FirstDraws(5);
+  draws[4].day = 1, draws[4].month = 2;
+  SetHistory(draws);
+  const std::string toDay31 = "<F3><Right><Right><Right><Right><Right><Right>31<Enter><F2>";
+  EXPECT_EQ(Run(toDay31, true), 1u);
+  ui::ResetWindowStack();
+  Run(toDay31 + "<Esc><Esc>");
+  EXPECT_EQ(Stored()[4].day, 1);
+  EXPECT_EQ(history::HistoryChange, 0);
+}
+
+TEST_F(EditorInProcess, DelRemovesTheDrawUnderTheCursorAfterAQuestion) {
+  struct Case {
+    const char* name;
+    std::string moves;  // from the cursor on the last of 20 draws
+    std::size_t removed;
+  } cases[] = {
+      {"the last draw", "", 19},
+      {"a draw of the page", "<Up><Up><Up>", 16},
+      {"the first draw", "<C-PgUp>", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto draws = FirstDraws(20);
+    SetHistory(draws);
+    history::SimulationRecord sim{};
+    sim.Draws = 20;
+    std::memcpy(sim.LastDraw, draws[19].numbers, 6);
+    WriteBytes("NONAME.EM_", &sim, sizeof sim);
+    systems::FormFileNames();
+    systems::CheckSimulation();
+    ASSERT_TRUE(systems::HasSimulation);
+
+    // No to the question changes nothing.
+    Run(c.moves + "<Del><Esc><Esc>");
+    EXPECT_EQ(Stored().size(), 20u);
+    EXPECT_EQ(history::HistoryChange, 0);
+
+    Run(c.moves + "<Del>", true);
+    EXPECT_EQ(Text(1, 24, 16), " Είστε Σίγουροι;");
+    ui::ResetWindowStack();
+    // The second Esc closes the message that the simulation is lost.
+    Run(c.moves + "<Del><Enter><Esc><Esc>");
+    auto expected = draws;
+    expected.erase(expected.begin() + static_cast<long>(c.removed));
+    const auto stored = Stored();
+    ASSERT_EQ(stored.size(), 19u);
+    EXPECT_EQ(std::memcmp(stored.data(), expected.data(), 19 * sizeof(DrawRecord)), 0);
+    EXPECT_EQ(history::HistoryChange, 255);
+    EXPECT_EQ(history::DrawCount, 19);
+    EXPECT_TRUE(
+        std::equal(history::LastDraw.begin(), history::LastDraw.end(), expected.back().numbers));
+    // As after any change: the simulation of the old history is gone, the statistics are
+    // those of a rebuild, and the history is read-only again.
+    EXPECT_FALSE(systems::HasSimulation);
+    EXPECT_FALSE(Exists("NONAME.EM_"));
+    auto cache = history_test::ReadBytes(Path("UpDate.SD_"));
+    ASSERT_EQ(cache.size(), sizeof(StatsCache));
+    EXPECT_EQ(std::memcmp(cache.data(), Build(expected).get(), sizeof(StatsCache)), 0);
+    EXPECT_FALSE(history_test::IsWritable(Path("History.SD_")));
+  }
+}
+
+TEST_F(EditorInProcess, DelShowsThePageWithoutTheRemovedDraw) {
+  SetHistory(FirstDraws(3));
+  Run("<Up><Del><Enter>", true);
+  // Two draws left: rows 1 and 2, the cursor on the draw that moved up; row 3 is blank.
+  EXPECT_EQ(Text(7, kListTop, 4), "   1");
+  EXPECT_EQ(Text(7, kListTop + 1, 4), "   2");
+  EXPECT_EQ(AttrAt(7, kListTop + 1), kCursorAttr);
+  EXPECT_EQ(Text(6, kListTop + 2, 43), std::string(43, ' '));
+  ui::ResetWindowStack();
+  // The only draw left is never removed.
+  SetHistory(FirstDraws(1));
+  EXPECT_EQ(Run("<Del><Esc>"), 1u);
+  EXPECT_EQ(Stored().size(), 1u);
+}
+
 }  // namespace

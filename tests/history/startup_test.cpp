@@ -28,7 +28,10 @@ TEST(StartupChecks, HistoryFailuresEndWithTheirMessage) {
     bool create;
     std::string message;
   } cases[] = {
-      {"no history", {}, false, "Πρόβλημα στο Ιστορικό Αρχείο. -RS2"},
+      {"a history that cannot be opened (a directory)",
+       {},
+       false,
+       "Πρόβλημα στο Ιστορικό Αρχείο. -RS5"},
       {"empty history", {}, true, "Πρόβλημα στο Ιστορικό Αρχείο. -RD100"},
       {"no valid draw at all",
        {Draw({0, 0, 0, 0, 0, 0}), Draw({1, 1, 2, 3, 4, 5})},
@@ -41,8 +44,10 @@ TEST(StartupChecks, HistoryFailuresEndWithTheirMessage) {
     TempDir home;
     if (c.create)
       history::WriteHistoryFile(platform::Utf8ToCp737(home.File("History.SD_")), c.draws);
+    else
+      std::filesystem::create_directory(home.File("History.SD_"));
     HeadlessRun run = RunHeadless(home.path(), "");
-    EXPECT_EQ(run.status, 0) << c.what;
+    EXPECT_EQ(run.status, 0) << c.what;  // an end through ExitProgram, as every normal end
     EXPECT_NE(run.stdoutText.find(c.message), std::string::npos)
         << c.what << ": " << run.stdoutText;
     EXPECT_FALSE(std::filesystem::exists(home.File("UpDate.SD_"))) << c.what;

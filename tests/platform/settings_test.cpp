@@ -133,6 +133,10 @@ TEST_F(SettingsFile, ProblemsSayWhatIsTakenInstead) {
       {"just words\n", "the line is ignored"},
       {"contact = " + std::string(300, 'x') + "\nsound = off\n", "line 1: longer than"},
       {"contact = " + std::string(90, 'x') + "\n", "its first 80 are used"},
+      // A NUL byte is said as such, also in a line too long for the parser.
+      {std::string("sound = off\0x\n", 14), "line 1: holds a NUL byte"},
+      {"sound = off\n" + std::string("contact = \0", 11) + std::string(300, 'x') + "\n",
+       "line 2: holds a NUL byte (the file must be UTF-8 text); the line is ignored"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 40));
@@ -146,6 +150,10 @@ TEST_F(SettingsFile, ProblemsSayWhatIsTakenInstead) {
   Load("contact = " + std::string(300, 'x') + "\nsound = off\n");
   EXPECT_FALSE(platform::CurrentSettings().sound);
   EXPECT_EQ(platform::CurrentSettings().contactLine.find('x'), std::string::npos);
+  // So does a line with a NUL byte: the text before the NUL is not taken either.
+  Load(std::string("sound = off\0\ncolours = mono\n", 27));
+  EXPECT_TRUE(platform::CurrentSettings().sound);
+  EXPECT_EQ(platform::CurrentSettings().colours, ColourChoice::Mono);
 }
 
 TEST_F(SettingsFile, AFileThatCannotBeReadMeansDefaultsAndIsReported) {
