@@ -41,6 +41,9 @@
 
 namespace processing::chunks {
 
+
+
+
 namespace {
 
 // Range partitions (one run of the sorted column per group) and their condition numbers.
@@ -75,6 +78,12 @@ constexpr std::uint64_t kOuter = OuterConditions();
 // A pass of loop 5 with cuts and at least this many columns is taken as a set of values of
 // N1; a shorter one column by column, which ends each column's walk at its cut.
 constexpr std::int32_t kSetFrom = 8;
+
+// What Pass4 does with a pass of loop 4.
+constexpr int kLookAtPass = 0, kCountPass = 1, kCollectCuts = 2;
+// A pass of loop 4 in which at most this many conditions can cut is counted as a whole and
+// its cut columns are then taken back.
+constexpr int kTakeBackUpTo = 16;
 
 // The conditions whose row moves with N1 (a constant plus or minus N1).
 constexpr std::uint64_t kMoving = Bit(cond::BasePos1) | Bit(cond::Dist12) | Bit(cond::Dist13) |
@@ -118,6 +127,8 @@ constexpr std::int32_t kRows = kRowOffset[kConditionCount + 1];
 // most 255 past a condition's first row).
 constexpr std::int32_t kSpareRows = 256;
 constexpr std::int32_t kCutMark = INT32_MIN;
+// The counts of a chunk, and after them as many counts taken back.
+constexpr std::int32_t kCountRows = kRows + kSpareRows;
 
 // The outer conditions come in four runs, each after some of the inner ones: 2..6 after 1,
 // 12..21 after 7..11, 23 after 22, 26..30 after 24 and 25. A column reaches an outer
@@ -172,7 +183,7 @@ class FullDevelopmentKernel final : public Kernel {
           cutting_ |= Bit(c);
     bad_.assign(static_cast<std::size_t>(kRows) + 1, 0);
     for (int q = 0; q < kRows; ++q) bad_[q + 1] = bad_[q] + (allow_[q] ? 0 : 1);
-    initial_.assign(static_cast<std::size_t>(kRows + kSpareRows), 0);
+    initial_.assign(static_cast<std::size_t>(2 * kCountRows), 0);
     for (int q = 0; q < kRows; ++q)
       if (pass_[q] >= 0 && !allow_[q]) initial_[q] = kCutMark;
     for (int c = 1; c <= kConditionCount; ++c)
@@ -333,13 +344,17 @@ class FullDevelopmentKernel final : public Kernel {
     return true;
   }
   // The conditions whose rows over a pass of loop 4 follow from i4 alone (N3 = L[i4], the
-  // reference draw fixed): looked at once per run, counted once per chunk.
-  bool ByIndex(int i4, std::int32_t* into, std::int32_t w) const;
-  // The rest of a pass of loop 4 in which no column is cut.
-  // kCount false: answers whether no column of the pass can be cut; true: counts it.
+  // reference draw fixed): looked at once per run, counted once per chunk. cuts != nullptr
+  // (with into == nullptr): every one that has a row not allowed in the pass is added to it.
+  bool ByIndex(int i4, std::int32_t* into, std::int32_t w, std::uint64_t* cuts = nullptr) const;
+  // The rest of a pass of loop 4.
+  // kLook: answers whether no column of the pass can be cut; kCount: counts every column of
+  // it; kCollect: adds to *cuts every condition that can cut a column of the pass, and
+  // answers false (stopping there) when they become more than kTakeBackUpTo.
   // Kept out of Evaluate: inlined, it crowds the loops of the passes it does not count.
-  template <bool kCount>
-  __attribute__((noinline)) bool Pass4(const Loop4& s, std::int32_t* into) const;
+  template <int kMode>
+  __attribute__((noinline)) bool Pass4(const Loop4& s, std::int32_t* into,
+                                       std::uint64_t* cuts = nullptr) const;
 
   std::uint64_t active_ = 0;                // bit c: condition c is in the chain
   std::uint64_t inner_ = 0;                 // active and involving N1
@@ -401,6 +416,7 @@ class FullDevelopmentKernel final : public Kernel {
   std::vector<std::int32_t> groupPairs_[5], groupOfN2_[5], groupOfN1_[5];
   std::int32_t sameGroup_[5][50]{};
   bool byIndexAllowed_[50]{};  // ByIndex(i4) finds every row allowed
+  std::uint64_t byIndexCuts_[50]{};  // the conditions of ByIndex(i4) with a row not allowed
   // N1 | N2 << 8 of every pair in the order of the loops, from i5 = the last place down; the
   // pairs of a pass of loop 4 with i4 are its last Pairs(i4 − 1).
   std::vector<std::uint16_t> pairOrder_;
@@ -482,16 +498,21 @@ void FullDevelopmentKernel::BuildPairTables(const DevelopedList& list, const Val
       for (int v = 0; v < 100; ++v) sp->reversed[i4][99 - v] = sp->table[i4][v];
     }
     byIndexAllowed_[i4] = ByIndex(i4, nullptr, 0);
+    ByIndex(i4, nullptr, 0, &byIndexCuts_[i4]);
   }
   for (int i5 = size; i5 >= 2; --i5)
     for (int i6 = i5 - 1; i6 >= 1; --i6)
       pairOrder_.push_back(static_cast<std::uint16_t>(L[i6] | L[i5] << 8));
 }
 
-bool FullDevelopmentKernel::ByIndex(int i4, std::int32_t* into, std::int32_t w) const {
+bool FullDevelopmentKernel::ByIndex(int i4, std::int32_t* into, std::int32_t w,
+                                    std::uint64_t* cuts) const {
   const int n3 = list_[i4];
   auto by = [&](const Spreads& sp, int c, int sign, int shift) {
-    return Spread(c, sp, i4, sign, shift, into, w);
+    if (Spread(c, sp, i4, sign, shift, into, w)) return true;
+    if (cuts == nullptr) return false;
+    *cuts |= Bit(c);
+    return true;
   };
   return by(byN1_, cond::BasePos1, 1, -1) && by(byGap_, cond::Dist12, 1, -1) &&
          by(byN1_, cond::Dist13, -1, n3 - 2) &&
@@ -500,15 +521,25 @@ bool FullDevelopmentKernel::ByIndex(int i4, std::int32_t* into, std::int32_t w) 
          by(byN2_, cond::Dist23, -1, n3 - 1) && by(byN2_, cond::Neighbour2, -1, reference_[1] + 43);
 }
 
-template <bool kCount>
-bool FullDevelopmentKernel::Pass4(const Loop4& s, std::int32_t* into) const {
+template <int kMode>
+bool FullDevelopmentKernel::Pass4(const Loop4& s, std::int32_t* into, std::uint64_t* cuts) const {
+  constexpr bool kCount = kMode == kCountPass;
   const int i4 = s.i4, t = i4 - 1;
   const std::int32_t total = Pairs(t);
   // Counting: every active condition; looking: only those that can cut.
   if (!kCount && passCutting_ == 0) return true;
   const std::uint64_t look = kCount ? active_ : cutting_;
+  // c can cut: looking ends here, collecting goes on while they are few.
+  auto cutting = [&](int c) {
+    if constexpr (kMode == kCollectCuts) {
+      *cuts |= Bit(c);
+      return std::popcount(*cuts) <= kTakeBackUpTo;
+    } else {
+      return false;
+    }
+  };
   auto by = [&](const Spreads& sp, int c, int sign, int shift) {
-    return Spread(c, sp, i4, sign, shift, into, 1);
+    return Spread(c, sp, i4, sign, shift, into, 1) || cutting(c);
   };
   if (!by(byN1_, cond::Dist14, -1, s.n4 - 3) || !by(byN1_, cond::Dist15, -1, s.n5 - 4) ||
       !by(byN1_, cond::Dist16, -1, s.n6 - 5) || !by(bySum_, cond::SumColumn, 1, s.sum - 21) ||
@@ -524,7 +555,7 @@ bool FullDevelopmentKernel::Pass4(const Loop4& s, std::int32_t* into) const {
       into[q] += k;
       return true;
     } else {
-      return k == 0 || allow_[static_cast<std::size_t>(q)] != 0;
+      return k == 0 || allow_[static_cast<std::size_t>(q)] != 0 || cutting(c);
     }
   };
   for (int k = 0; k < 7; ++k) {
@@ -647,6 +678,10 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
                                                                        Output& o) const {
   const std::uint8_t* L = plan.list->L;
   std::int32_t* reach = o.counts.data();
+  // Counts taken back from the columns cut in a pass counted as a whole: subtracted at the
+  // end, so that no count goes below what it started from on the way (a count below zero is
+  // a cut to the column-by-column walk).
+  std::int32_t* back = reach + kCountRows;
   std::int32_t* numAcc = o.numberAccepted;
   std::int32_t* numRej = o.numberRejected;
   auto* outBytes = reinterpret_cast<unsigned char*>(o.out.data());
@@ -664,6 +699,8 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
   std::int32_t alive4[5] = {}, alive3[5] = {};
   std::int32_t accepted4 = 0, rejected4 = 0, accepted3 = 0, rejected3 = 0;
   std::int32_t wholeAt[50] = {};  // [i4]: passes of loop 4 counted as a whole
+  // Columns of the passes whose cut columns were taken back, and how many were cut.
+  std::int32_t takenBackColumns = 0, takenBackCut = 0;
   int outerRow[kConditionCount + 1] = {};
   auto addOuter = [&](const OuterList& list, const std::int32_t* alive) {
     for (int w = 0; w < list.length; ++w)
@@ -755,10 +792,28 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
       // A pass of loop 4 in which no column can be cut is counted as a whole, from the
       // tables of the pairs (N2, N1) below N3; its columns are written from the list of
       // those pairs.
+      // A pass in which a few conditions can cut is counted the same way, and its cut
+      // columns are then taken back: found pass by pass of loop 5 as sets of values of N1,
+      // each column takes its count back from every condition after the one that cut it.
       const Loop4 state{i4,   n3,       n4,     n5,    n6,  sum4,    alternation4, pairs4,
                         run4, members4, range4, cube4, cnt, groups3, groupCount3};
-      if (limit4 == kEnd && byIndexAllowed_[i4] && Pass4<false>(state, nullptr)) {
-        Pass4<true>(state, reach);
+      bool whole4 = false, takeBack = false;
+      std::uint64_t cuts = 0;
+      if (limit4 == kEnd) {
+        // Taking back pays while few of the columns are cut.
+        if (takenBackCut * 3 <= takenBackColumns + 4096) {
+          cuts = byIndexCuts_[i4];
+          if (std::popcount(cuts) <= kTakeBackUpTo &&
+              Pass4<kCollectCuts>(state, nullptr, &cuts)) {
+            whole4 = cuts == 0;
+            takeBack = !whole4;
+          }
+        } else {
+          whole4 = byIndexAllowed_[i4] && Pass4<kLookAtPass>(state, nullptr);
+        }
+      }
+      if (whole4) {
+        Pass4<kCountPass>(state, reach);
         ++wholeAt[i4];
         const std::int32_t columns = Pairs(i4 - 1);
         if (keep) {
@@ -777,7 +832,8 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
         lastAccepted = pos;
         accepted4 += columns;
         for (int k = 1; k < 5; ++k) alive4[k] += columns;
-      } else
+      } else {
+        std::int32_t takenBack4 = 0;  // columns of a pass taken back
         for (int i5 = i4 - 1; i5 >= 2; --i5) {
           const int n2 = L[i5];
           int limit = limit4;
@@ -819,6 +875,178 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
           const std::uint64_t act = inner_ & (Bit(limit) - 1);
           const std::int32_t batch = i5 - 1;
           std::int32_t acceptedHere = 0;
+
+          if (takeBack) {
+            // The row of condition c for the column with N1 = n1.
+            auto rowOf = [&](int c, int n1) __attribute__((always_inline)) {
+              const int off = kRowOffset[c];
+              if (kOuter & Bit(c)) return off + outerRow[c];
+              switch (c) {
+                case cond::BasePos1:
+                  return off + n1 - 1;
+                case cond::Dist12:
+                  return off + d2 - n1;
+                case cond::Dist13:
+                  return off + d3 - n1;
+                case cond::Dist14:
+                  return off + d4 - n1;
+                case cond::Dist15:
+                  return off + d5 - n1;
+                case cond::Dist16:
+                  return off + d6 - n1;
+                case cond::SumTop3:
+                  return off + top + n1;
+                case cond::SumColumn:
+                  return off + sum + n1;
+                case cond::Neighbour1:
+                  return off + neighbour - n1;
+                case cond::OddEvenAlternation:
+                  return off + alternation + ((n1 ^ n2) & 1);
+                case cond::SymmetricOdd:
+                  return off + symmetric + (n1 & n6odd);
+                case cond::Symmetric50:
+                  return off + pairs + static_cast<int>((partners >> n1) & 1);
+                case cond::Consecutive:
+                  return off + consecutive[n2 == n1 + 1];
+                case cond::Sixteens:
+                case cond::Twelves:
+                case cond::Tens:
+                case cond::Eights:
+                case cond::SevensRow:
+                case cond::Sixes:
+                case cond::Fives: {
+                  const int j = kRangeIndex[c - cond::Sixteens];
+                  return off + rangeRow[j][(same[j] >> n1) & 1];
+                }
+                case cond::SevensColumn:
+                case cond::Coded:
+                case cond::Endings:
+                case cond::DelayGroups:
+                case cond::AppearanceGroups: {
+                  const int j = kCountedIndex[c - cond::Sixteens];
+                  return off + countedRow[j][cnt[j][countedGroup_[j][n1]]];
+                }
+                default: {  // the count conditions
+                  int k = 0;
+                  while (kCountConds[k] != c) ++k;
+                  const std::uint32_t m = members + members_[n1];
+                  return off + static_cast<int>((m >> (4 * kCountNibbles[k])) & 15);
+                }
+              }
+            };
+            // The values of N1 whose row of condition c is not allowed.
+            auto cutBy = [&](int c) __attribute__((always_inline)) -> std::uint64_t {
+              const int off = kRowOffset[c];
+              if (kOuter & Bit(c)) return allow[off + outerRow[c]] ? 0 : ~std::uint64_t{0};
+              auto two = [&](int q0, int q1, std::uint64_t set) {
+                return (allow[q0] ? 0 : ~set) | (allow[q1] ? 0 : set);
+              };
+              switch (c) {
+                case cond::BasePos1:
+                  return Window(badUp_[c], -1);
+                case cond::Dist12:
+                  return Window(badDown_[c], kMirror - d2);
+                case cond::Dist13:
+                  return Window(badDown_[c], kMirror - d3);
+                case cond::Dist14:
+                  return Window(badDown_[c], kMirror - d4);
+                case cond::Dist15:
+                  return Window(badDown_[c], kMirror - d5);
+                case cond::Dist16:
+                  return Window(badDown_[c], kMirror - d6);
+                case cond::SumTop3:
+                  return Window(badUp_[c], top);
+                case cond::SumColumn:
+                  return Window(badUp_[c], sum);
+                case cond::Neighbour1:
+                  return Window(badDown_[c], kMirror - neighbour);
+                case cond::OddEvenAlternation:
+                  return two(off + alternation + (n2 & 1), off + alternation + 1 - (n2 & 1),
+                             oddMask_);
+                case cond::SymmetricOdd:
+                  return two(off + symmetric, off + symmetric + 1, n6odd ? oddMask_ : 0);
+                case cond::Symmetric50:
+                  return two(off + pairs, off + pairs + 1, partners);
+                case cond::Consecutive:
+                  return two(off + consecutive[0], off + consecutive[1],
+                             std::uint64_t{1} << (n2 - 1));
+                case cond::Sixteens:
+                case cond::Twelves:
+                case cond::Tens:
+                case cond::Eights:
+                case cond::SevensRow:
+                case cond::Sixes:
+                case cond::Fives: {
+                  const int j = kRangeIndex[c - cond::Sixteens];
+                  return two(off + rangeRow[j][0], off + rangeRow[j][1], same[j]);
+                }
+                case cond::SevensColumn:
+                case cond::Coded:
+                case cond::Endings:
+                case cond::DelayGroups:
+                case cond::AppearanceGroups: {
+                  const int j = kCountedIndex[c - cond::Sixteens];
+                  const std::uint8_t* g = countedGroup_[j];
+                  const std::uint8_t* row = countedRow[j];
+                  const int groups[5] = {g[n2], g[n3], g[n4], g[n5], g[n6]};
+                  std::uint64_t met = 0, cut = 0;
+                  for (int h : groups) {
+                    const std::uint64_t set = groupMask_[j][h];
+                    if (met & set) continue;
+                    met |= set;
+                    if (!allow[off + row[cnt[j][h]]]) cut |= set;
+                  }
+                  if (!allow[off + row[0]]) cut |= ~met;
+                  return cut;
+                }
+                default: {  // the count conditions
+                  int k = 0;
+                  while (kCountConds[k] != c) ++k;
+                  const int q = off + static_cast<int>((members >> (4 * kCountNibbles[k])) & 15);
+                  return two(q, q + 1, setMask_[k]);
+                }
+              }
+            };
+            std::uint64_t alive = lowMask_[batch];
+            int removed = 0;
+            for (std::uint64_t left = cuts; left != 0 && alive != 0; left &= left - 1) {
+              const int c = std::countr_zero(left);
+              const std::uint64_t out = alive & cutBy(c);
+              if (out == 0) continue;
+              alive ^= out;
+              const std::uint64_t after = active_ & ~(Bit(c + 1) - 1);
+              for (std::uint64_t m = out; m != 0; m &= m - 1) {
+                const int n1 = std::countr_zero(m);
+                for (std::uint64_t rest = after; rest != 0; rest &= rest - 1)
+                  ++back[rowOf(std::countr_zero(rest), n1)];
+                --numAcc[n1];
+                ++numRej[n1];
+                ++removed;
+              }
+            }
+            const std::int32_t start = pos;
+            pos += batch;
+            if (alive != 0) {
+              if (keep) {
+                unsigned char* at = outBytes + accepted * sizeof(Column);
+                for (std::uint64_t m = alive; m != 0;) {
+                  const int n1 = 63 - std::countl_zero(m);
+                  m ^= std::uint64_t{1} << n1;
+                  const std::uint64_t word = prefix | static_cast<std::uint64_t>(n1);
+                  std::memcpy(at, &word, sizeof word);
+                  at += sizeof(Column);
+                }
+              }
+              accepted += static_cast<std::size_t>(batch - removed);
+              lastAccepted = start + batch - index_[std::countr_zero(alive)] + 1;
+            }
+            numAcc[n2] -= removed;
+            numRej[n2] += removed;
+            takenBack4 += removed;
+            if (anyCounted_)
+              for (int j = 0; j < 5; ++j) --cnt[j][countedGroup_[j][n2]];
+            continue;
+          }
 
           // When no condition of the chain can cut a column of this pass, only the conditions
           // whose row moves with N1 are counted column by column; the others have two (or a
@@ -1208,6 +1436,18 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
           if (anyCounted_)
             for (int j = 0; j < 5; ++j) --cnt[j][countedGroup_[j][n2]];
         }
+        if (takeBack) {
+          // Every column counted as in a whole pass; those taken back above are rejected.
+          Pass4<kCountPass>(state, reach);
+          ++wholeAt[i4];
+          const std::int32_t columns = Pairs(i4 - 1);
+          accepted4 += columns - takenBack4;
+          rejected4 += takenBack4;
+          for (int k = 1; k < 5; ++k) alive4[k] += columns;
+          takenBackColumns += columns;
+          takenBackCut += takenBack4;
+        }
+      }
       if (anyCounted_)
         for (int j = 0; j < 5; ++j) --cnt[j][countedGroup_[j][n3]];
       addOuter(byDepth_[1], alive4);
@@ -1246,6 +1486,11 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
     ByIndex(i4, reach, w);
     for (int i = 1; i < i4; ++i) numAcc[L[i]] += w * (i4 - 2);
   }
+  if (takenBackColumns != 0)
+    for (std::int32_t q = 0; q < kCountRows; ++q) {
+      reach[q] -= back[q];
+      back[q] = 0;
+    }
   o.columns = pos - chunk.firstColumn;
   o.accepted = static_cast<std::int32_t>(accepted);
   o.lastAccepted = lastAccepted;
