@@ -79,11 +79,9 @@ constexpr std::uint64_t kOuter = OuterConditions();
 // N1; a shorter one column by column, which ends each column's walk at its cut.
 constexpr std::int32_t kSetFrom = 8;
 
-// What Pass4 does with a pass of loop 4.
-constexpr int kLookAtPass = 0, kCountPass = 1, kCollectCuts = 2;
-// A pass of loop 4 in which at most this many conditions can cut is counted as a whole and
-// its cut columns are then taken back.
-constexpr int kTakeBackUpTo = 16;
+// What Pass4 does with a pass of loop 4: looks whether a column can be cut, counts every
+// column, or counts them and collects the conditions that can cut.
+constexpr int kLookAtPass = 0, kCountPass = 1, kCountAndCollect = 2;
 
 // The conditions whose row moves with N1 (a constant plus or minus N1).
 constexpr std::uint64_t kMoving = Bit(cond::BasePos1) | Bit(cond::Dist12) | Bit(cond::Dist13) |
@@ -348,9 +346,9 @@ class FullDevelopmentKernel final : public Kernel {
   // (with into == nullptr): every one that has a row not allowed in the pass is added to it.
   bool ByIndex(int i4, std::int32_t* into, std::int32_t w, std::uint64_t* cuts = nullptr) const;
   // The rest of a pass of loop 4.
-  // kLook: answers whether no column of the pass can be cut; kCount: counts every column of
-  // it; kCollect: adds to *cuts every condition that can cut a column of the pass, and
-  // answers false (stopping there) when they become more than kTakeBackUpTo.
+  // kLookAtPass: answers whether no column of the pass can be cut; kCountPass: counts every
+  // column of it; kCountAndCollect: counts them and adds to *cuts every condition that can
+  // cut a column of the pass.
   // Kept out of Evaluate: inlined, it crowds the loops of the passes it does not count.
   template <int kMode>
   __attribute__((noinline)) bool Pass4(const Loop4& s, std::int32_t* into,
@@ -523,23 +521,27 @@ bool FullDevelopmentKernel::ByIndex(int i4, std::int32_t* into, std::int32_t w,
 
 template <int kMode>
 bool FullDevelopmentKernel::Pass4(const Loop4& s, std::int32_t* into, std::uint64_t* cuts) const {
-  constexpr bool kCount = kMode == kCountPass;
+  constexpr bool kCount = kMode != kLookAtPass;
+  constexpr bool kCheck = kMode != kCountPass;
   const int i4 = s.i4, t = i4 - 1;
   const std::int32_t total = Pairs(t);
   // Counting: every active condition; looking: only those that can cut.
   if (!kCount && passCutting_ == 0) return true;
   const std::uint64_t look = kCount ? active_ : cutting_;
-  // c can cut: looking ends here, collecting goes on while they are few.
+  // c can cut: looking ends here, collecting goes on.
   auto cutting = [&](int c) {
-    if constexpr (kMode == kCollectCuts) {
+    if constexpr (kMode == kCountAndCollect) {
       *cuts |= Bit(c);
-      return std::popcount(*cuts) <= kTakeBackUpTo;
+      return true;
     } else {
       return false;
     }
   };
   auto by = [&](const Spreads& sp, int c, int sign, int shift) {
-    return Spread(c, sp, i4, sign, shift, into, 1) || cutting(c);
+    bool ok = true;
+    if constexpr (kCheck) ok = Spread(c, sp, i4, sign, shift, nullptr, 1) || cutting(c);
+    if constexpr (kCount) Spread(c, sp, i4, sign, shift, into, 1);
+    return ok;
   };
   if (!by(byN1_, cond::Dist14, -1, s.n4 - 3) || !by(byN1_, cond::Dist15, -1, s.n5 - 4) ||
       !by(byN1_, cond::Dist16, -1, s.n6 - 5) || !by(bySum_, cond::SumColumn, 1, s.sum - 21) ||
@@ -551,12 +553,12 @@ bool FullDevelopmentKernel::Pass4(const Loop4& s, std::int32_t* into, std::uint6
   // counting adds 0 to it (kSpareRows).
   auto one = [&](int c, int row, std::int32_t k) {
     const int q = kRowOffset[c] + row;
-    if constexpr (kCount) {
-      into[q] += k;
+    if constexpr (kCount) into[q] += k;
+    if constexpr (kCheck)
+      return k == 0 || !(cutting_ & Bit(c)) || allow_[static_cast<std::size_t>(q)] != 0 ||
+             cutting(c);
+    else
       return true;
-    } else {
-      return k == 0 || allow_[static_cast<std::size_t>(q)] != 0 || cutting(c);
-    }
   };
   for (int k = 0; k < 7; ++k) {
     const int c = kCountConds[k];
@@ -801,20 +803,22 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
       std::uint64_t cuts = 0;
       if (limit4 == kEnd) {
         // Taking back pays while few of the columns are cut.
-        if (takenBackCut * 3 <= takenBackColumns + 4096) {
+        if (takenBackCut * 3 <= takenBackColumns + 256) {
           cuts = byIndexCuts_[i4];
-          if (std::popcount(cuts) <= kTakeBackUpTo &&
-              Pass4<kCollectCuts>(state, nullptr, &cuts)) {
-            whole4 = cuts == 0;
-            takeBack = !whole4;
-          }
-        } else {
-          whole4 = byIndexAllowed_[i4] && Pass4<kLookAtPass>(state, nullptr);
+          if (passCutting_ != 0)
+            Pass4<kCountAndCollect>(state, reach, &cuts);
+          else
+            Pass4<kCountPass>(state, reach);
+          ++wholeAt[i4];
+          whole4 = cuts == 0;
+          takeBack = !whole4;
+        } else if (byIndexAllowed_[i4] && Pass4<kLookAtPass>(state, nullptr)) {
+          whole4 = true;
+          Pass4<kCountPass>(state, reach);
+          ++wholeAt[i4];
         }
       }
       if (whole4) {
-        Pass4<kCountPass>(state, reach);
-        ++wholeAt[i4];
         const std::int32_t columns = Pairs(i4 - 1);
         if (keep) {
           const std::uint16_t* pair = pairOrder_.data() + pairOrder_.size() - columns;
@@ -877,37 +881,54 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
           std::int32_t acceptedHere = 0;
 
           if (takeBack) {
-            // The row of condition c for the column with N1 = n1.
-            auto rowOf = [&](int c, int n1) __attribute__((always_inline)) {
+            // Takes the columns of the values in `taken` back from the rows of condition c.
+            auto takeBackFrom = [&](int c, std::uint64_t taken) __attribute__((always_inline)) {
               const int off = kRowOffset[c];
-              if (kOuter & Bit(c)) return off + outerRow[c];
+              const int k = std::popcount(taken);
+              if (kOuter & Bit(c)) {
+                back[off + outerRow[c]] += k;
+                return;
+              }
+              auto up = [&](int q) {
+                for (std::uint64_t m = taken; m != 0; m &= m - 1) ++back[q + std::countr_zero(m)];
+              };
+              auto down = [&](int q) {
+                for (std::uint64_t m = taken; m != 0; m &= m - 1) ++back[q - std::countr_zero(m)];
+              };
+              auto two = [&](int q0, int q1, std::uint64_t set) {
+                const int k1 = std::popcount(taken & set);
+                back[q0] += k - k1;
+                back[q1] += k1;
+              };
               switch (c) {
                 case cond::BasePos1:
-                  return off + n1 - 1;
+                  return up(off - 1);
                 case cond::Dist12:
-                  return off + d2 - n1;
+                  return down(off + d2);
                 case cond::Dist13:
-                  return off + d3 - n1;
+                  return down(off + d3);
                 case cond::Dist14:
-                  return off + d4 - n1;
+                  return down(off + d4);
                 case cond::Dist15:
-                  return off + d5 - n1;
+                  return down(off + d5);
                 case cond::Dist16:
-                  return off + d6 - n1;
+                  return down(off + d6);
                 case cond::SumTop3:
-                  return off + top + n1;
+                  return up(off + top);
                 case cond::SumColumn:
-                  return off + sum + n1;
+                  return up(off + sum);
                 case cond::Neighbour1:
-                  return off + neighbour - n1;
+                  return down(off + neighbour);
                 case cond::OddEvenAlternation:
-                  return off + alternation + ((n1 ^ n2) & 1);
+                  return two(off + alternation + (n2 & 1), off + alternation + 1 - (n2 & 1),
+                             oddMask_);
                 case cond::SymmetricOdd:
-                  return off + symmetric + (n1 & n6odd);
+                  return two(off + symmetric, off + symmetric + 1, n6odd ? oddMask_ : 0);
                 case cond::Symmetric50:
-                  return off + pairs + static_cast<int>((partners >> n1) & 1);
+                  return two(off + pairs, off + pairs + 1, partners);
                 case cond::Consecutive:
-                  return off + consecutive[n2 == n1 + 1];
+                  return two(off + consecutive[0], off + consecutive[1],
+                             std::uint64_t{1} << (n2 - 1));
                 case cond::Sixteens:
                 case cond::Twelves:
                 case cond::Tens:
@@ -916,7 +937,7 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
                 case cond::Sixes:
                 case cond::Fives: {
                   const int j = kRangeIndex[c - cond::Sixteens];
-                  return off + rangeRow[j][(same[j] >> n1) & 1];
+                  return two(off + rangeRow[j][0], off + rangeRow[j][1], same[j]);
                 }
                 case cond::SevensColumn:
                 case cond::Coded:
@@ -924,13 +945,24 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
                 case cond::DelayGroups:
                 case cond::AppearanceGroups: {
                   const int j = kCountedIndex[c - cond::Sixteens];
-                  return off + countedRow[j][cnt[j][countedGroup_[j][n1]]];
+                  const std::uint8_t* g = countedGroup_[j];
+                  const std::uint8_t* row = countedRow[j];
+                  const int groups[5] = {g[n2], g[n3], g[n4], g[n5], g[n6]};
+                  std::uint64_t met = 0;
+                  for (int h : groups) {
+                    const std::uint64_t set = groupMask_[j][h];
+                    if (met & set) continue;
+                    met |= set;
+                    back[off + row[cnt[j][h]]] += std::popcount(taken & set);
+                  }
+                  back[off + row[0]] += std::popcount(taken & ~met);
+                  return;
                 }
                 default: {  // the count conditions
-                  int k = 0;
-                  while (kCountConds[k] != c) ++k;
-                  const std::uint32_t m = members + members_[n1];
-                  return off + static_cast<int>((m >> (4 * kCountNibbles[k])) & 15);
+                  int n = 0;
+                  while (kCountConds[n] != c) ++n;
+                  const int q = off + static_cast<int>((members >> (4 * kCountNibbles[n])) & 15);
+                  return two(q, q + 1, setMask_[n]);
                 }
               }
             };
@@ -1007,22 +1039,27 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
                 }
               }
             };
-            std::uint64_t alive = lowMask_[batch];
-            int removed = 0;
-            for (std::uint64_t left = cuts; left != 0 && alive != 0; left &= left - 1) {
+            // The conditions in the order of the chain from the first that can cut: each
+            // takes back the columns cut before it, and the ones it cuts join them.
+            // While nothing is cut, only the conditions that can cut are looked at.
+            std::uint64_t alive = lowMask_[batch], taken = 0;
+            for (std::uint64_t left = cuts; left != 0; left &= left - 1) {
               const int c = std::countr_zero(left);
+              if (taken != 0) {
+                takeBackFrom(c, taken);
+                if (!(cuts & Bit(c))) continue;
+              }
               const std::uint64_t out = alive & cutBy(c);
               if (out == 0) continue;
+              if (taken == 0) left = active_ & ~(Bit(c) - 1);
               alive ^= out;
-              const std::uint64_t after = active_ & ~(Bit(c + 1) - 1);
-              for (std::uint64_t m = out; m != 0; m &= m - 1) {
-                const int n1 = std::countr_zero(m);
-                for (std::uint64_t rest = after; rest != 0; rest &= rest - 1)
-                  ++back[rowOf(std::countr_zero(rest), n1)];
-                --numAcc[n1];
-                ++numRej[n1];
-                ++removed;
-              }
+              taken |= out;
+            }
+            const int removed = std::popcount(taken);
+            for (std::uint64_t m = taken; m != 0; m &= m - 1) {
+              const int n1 = std::countr_zero(m);
+              --numAcc[n1];
+              ++numRej[n1];
             }
             const std::int32_t start = pos;
             pos += batch;
@@ -1437,9 +1474,7 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
             for (int j = 0; j < 5; ++j) --cnt[j][countedGroup_[j][n2]];
         }
         if (takeBack) {
-          // Every column counted as in a whole pass; those taken back above are rejected.
-          Pass4<kCountPass>(state, reach);
-          ++wholeAt[i4];
+          // Every column was counted as in a whole pass; those taken back above are rejected.
           const std::int32_t columns = Pairs(i4 - 1);
           accepted4 += columns - takenBack4;
           rejected4 += takenBack4;
