@@ -403,6 +403,13 @@ class FullDevelopmentKernel final : public Kernel {
     int lo[50], hi[50];
   };
   Spreads byN1_{}, byN2_{}, byGap_{}, bySum_{};
+  // The same summed over the passes of loop 4 with i4 = 3..i (N1, N2, and N1 + N2 + N3), and
+  // the values they reach: the rows a pass of loop 4 gives by N1 or N2 and N4..N6, or by the
+  // sum, move only with loop 3, so that they are added once per pass of loop 3 for all the
+  // passes of loop 4 it counted as a whole (AddSpreads).
+  std::int32_t sumN1_[50][50]{}, sumN2_[50][50]{}, sumSum3_[50][150]{};
+  int sumLow_[3][50]{}, sumHigh_[3][50]{};
+  void AddSpreads(std::uint64_t passes, int n4, int n5, int n6, std::int32_t* into) const;
   std::int32_t parity_[50][2][2]{};
   std::int32_t fifty_[50]{};
   std::int32_t runs_[50][2][2]{};
@@ -501,6 +508,49 @@ void FullDevelopmentKernel::BuildPairTables(const DevelopedList& list, const Val
   for (int i5 = size; i5 >= 2; --i5)
     for (int i6 = i5 - 1; i6 >= 1; --i6)
       pairOrder_.push_back(static_cast<std::uint16_t>(L[i6] | L[i5] << 8));
+  for (int i4 = 3; i4 <= size; ++i4) {
+    for (int v = 0; v < 50; ++v) {
+      sumN1_[i4][v] = sumN1_[i4 - 1][v] + byN1_.table[i4][v];
+      sumN2_[i4][v] = sumN2_[i4 - 1][v] + byN2_.table[i4][v];
+    }
+    for (int u = 0; u < 150; ++u)
+      sumSum3_[i4][u] = sumSum3_[i4 - 1][u] + (u >= L[i4] && u - L[i4] < 100
+                                                    ? bySum_.table[i4][u - L[i4]]
+                                                    : 0);
+    sumLow_[0][i4] = L[1];
+    sumHigh_[0][i4] = L[i4 - 2];
+    sumLow_[1][i4] = L[2];
+    sumHigh_[1][i4] = L[i4 - 1];
+    sumLow_[2][i4] = L[1] + L[2] + L[3];
+    sumHigh_[2][i4] = L[i4 - 2] + L[i4 - 1] + L[i4];
+  }
+}
+
+void FullDevelopmentKernel::AddSpreads(std::uint64_t passes, int n4, int n5, int n6,
+                                       std::int32_t* into) const {
+  // Each run of consecutive i4 from a to b: the sums up to b less those up to a − 1.
+  while (passes != 0) {
+    const int a = std::countr_zero(passes);
+    const int b = a + std::countr_one(passes >> a) - 1;
+    passes &= ~((std::uint64_t{2} << b) - 1);
+    auto add = [&](const std::int32_t (*table)[50], int which, int c, int shift) {
+      if (!(active_ & Bit(c))) return;
+      std::int32_t* row = into + kRowOffset[c] + shift;  // row − value
+      for (int v = sumLow_[which][b]; v <= sumHigh_[which][b]; ++v)
+        row[-v] += table[b][v] - table[a - 1][v];
+    };
+    add(sumN1_, 0, cond::Dist14, n4 - 3);
+    add(sumN1_, 0, cond::Dist15, n5 - 4);
+    add(sumN1_, 0, cond::Dist16, n6 - 5);
+    add(sumN2_, 1, cond::Dist24, n4 - 2);
+    add(sumN2_, 1, cond::Dist25, n5 - 3);
+    add(sumN2_, 1, cond::Dist26, n6 - 4);
+    if (active_ & Bit(cond::SumColumn)) {
+      std::int32_t* row = into + kRowOffset[cond::SumColumn] + n4 + n5 + n6 - 21;
+      for (int u = sumLow_[2][b]; u <= sumHigh_[2][b]; ++u)
+        row[u] += sumSum3_[b][u] - sumSum3_[a - 1][u];
+    }
+  }
 }
 
 bool FullDevelopmentKernel::ByIndex(int i4, std::int32_t* into, std::int32_t w,
@@ -538,16 +588,15 @@ bool FullDevelopmentKernel::Pass4(const Loop4& s, std::int32_t* into, std::uint6
     }
   };
   auto by = [&](const Spreads& sp, int c, int sign, int shift) {
-    bool ok = true;
-    if constexpr (kCheck) ok = Spread(c, sp, i4, sign, shift, nullptr, 1) || cutting(c);
-    if constexpr (kCount) Spread(c, sp, i4, sign, shift, into, 1);
-    return ok;
+    return Spread(c, sp, i4, sign, shift, nullptr, 1) || cutting(c);
   };
-  if (!by(byN1_, cond::Dist14, -1, s.n4 - 3) || !by(byN1_, cond::Dist15, -1, s.n5 - 4) ||
-      !by(byN1_, cond::Dist16, -1, s.n6 - 5) || !by(bySum_, cond::SumColumn, 1, s.sum - 21) ||
-      !by(byN2_, cond::Dist24, -1, s.n4 - 2) || !by(byN2_, cond::Dist25, -1, s.n5 - 3) ||
-      !by(byN2_, cond::Dist26, -1, s.n6 - 4))
-    return false;
+  // Counted by AddSpreads.
+  if constexpr (kCheck)
+    if (!by(byN1_, cond::Dist14, -1, s.n4 - 3) || !by(byN1_, cond::Dist15, -1, s.n5 - 4) ||
+        !by(byN1_, cond::Dist16, -1, s.n6 - 5) || !by(bySum_, cond::SumColumn, 1, s.sum - 21) ||
+        !by(byN2_, cond::Dist24, -1, s.n4 - 2) || !by(byN2_, cond::Dist25, -1, s.n5 - 3) ||
+        !by(byN2_, cond::Dist26, -1, s.n6 - 4))
+      return false;
   // k of the pass's columns on `row` of c (active). A row no column has may be no row of c
   // at all (a combination the pass's numbers cannot make): it is never looked at, and
   // counting adds 0 to it (kSpareRows).
@@ -769,6 +818,7 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
         groupCount3[j] = k;
       }
 
+    std::uint64_t whole3 = 0;  // bit i4: the pass of loop 4 was counted as a whole
     for (int i4 = tr.i3 - 1; i4 >= 3; --i4) {
       const int n3 = L[i4];
       int limit4 = limit3;
@@ -810,12 +860,14 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
           else
             Pass4<kCountPass>(state, reach);
           ++wholeAt[i4];
+          whole3 |= std::uint64_t{1} << i4;
           whole4 = cuts == 0;
           takeBack = !whole4;
         } else if (byIndexAllowed_[i4] && Pass4<kLookAtPass>(state, nullptr)) {
           whole4 = true;
           Pass4<kCountPass>(state, reach);
           ++wholeAt[i4];
+          whole3 |= std::uint64_t{1} << i4;
         }
       }
       if (whole4) {
@@ -1496,6 +1548,7 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
       rejected3 += rejected4;
       accepted4 = rejected4 = 0;
     }
+    AddSpreads(whole3, n4, n5, n6, reach);
     addOuter(byDepth_[0], alive3);
     for (int k = 1; k < 5; ++k) alive3[k] = 0;
     numAcc[n4] += accepted3;
