@@ -308,6 +308,42 @@ TEST_F(EngineChunksTest, ValuesTakenOutOfAFullyAllowedSystemGiveTheSequentialRes
   }
 }
 
+// Every condition without its rarest values, those that together make up a small share of
+// the columns: most passes of the inner loops have a few conditions that cut a few of their
+// columns, which are taken back from the conditions after their cut; some passes are cut
+// whole by a condition of the outer loops, some have no cut at all.
+TEST_F(EngineChunksTest, EveryConditionWithoutItsRarestValuesGivesTheSequentialResults) {
+  for (const double share : {0.01, 0.05}) {
+    RandomSystem(51, kFullDevelopment, 30, 1.0, 1.0);
+    // With every value allowed, the pass counts say how often each value occurs.
+    Engine(1, kModeDisplay);
+    std::vector<std::vector<std::pair<std::int32_t, int>>> occurs(kConditionCount + 1);
+    for (int c = 1; c <= kConditionCount; ++c) {
+      const ColumnEvaluator::Step& step = processing::Run.evaluator.steps[c];
+      for (int v = FirstValueIndex(c); v <= LastValueIndex(c); ++v)
+        occurs[c].push_back({step.pass[(v - FirstValueIndex(c)) * step.stride], v});
+    }
+    const auto budget = static_cast<std::int64_t>(share * ColumnTotal(kFullDevelopment));
+    for (int c = 1; c <= kConditionCount; ++c) {
+      std::sort(occurs[c].begin(), occurs[c].end());
+      std::int64_t cut = 0;
+      for (const auto& [count, v] : occurs[c]) {
+        if (cut + count > budget) break;
+        cut += count;
+        AllowedFlagRef(Params, c, v) = 0;
+      }
+    }
+    RecomputeActive();
+    const Outcome want = Reference();
+    ASSERT_LT(static_cast<std::int32_t>(want.columns.size()), want.counted * 9 / 10);
+    for (int threads : {1, 2, 7}) {
+      const std::string what = std::to_string(share) + " of the columns a condition, " +
+                               std::to_string(threads) + " threads";
+      ExpectSame(Engine(threads, kModeArchive), want, kModeArchive, what);
+    }
+  }
+}
+
 // "51" whose outer numbers are all five numbers ending in 1: the pattern a sixth one of
 // them would make ("6") is no value of Endings, and no column makes it.
 TEST_F(EngineChunksTest, AGroupedRunWhoseOuterNumbersFillAGroupGivesTheSequentialResults) {
