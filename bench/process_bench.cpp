@@ -163,15 +163,15 @@ void RareValuesSystem(const std::vector<history::DrawRecord>& draws) {
   for (int k = 0; k < 6; ++k)
     history::LastDraw[static_cast<std::size_t>(k)] = draws.back().numbers[k];
   EverythingSystem();
-  const bool interactive = Run.interactive;
-  Run.interactive = false;
+  const bool interactive = CurrentRun.interactive;
+  CurrentRun.interactive = false;
   PrepareRun(kModeDisplay);
   RunNormal(1, 1);
-  Run.interactive = interactive;
+  CurrentRun.interactive = interactive;
   const std::int64_t budget = ColumnTotal(kFullDevelopment) / 100;
   for (int c = 1; c <= kConditionCount; ++c) {
     // Every column passes every condition: the pass counts are how often each value occurs.
-    const ColumnEvaluator::Step& step = Run.evaluator.steps[c];
+    const ColumnEvaluator::Step& step = CurrentRun.evaluator.steps[c];
     std::vector<std::pair<std::int32_t, int>> values;
     for (int v = FirstValueIndex(c); v <= LastValueIndex(c); ++v)
       values.push_back({step.pass[(v - FirstValueIndex(c)) * step.stride], v});
@@ -217,8 +217,9 @@ double Time(const char* label, int mode, int repeat) {
     best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
   }
   std::printf("%-34s %9.3f s  counted %9d  accepted %9d  %6.1f ns/column%s\n", label, best,
-              Run.counted, Analysis.AcceptedCount, best * 1e9 / (Run.counted ? Run.counted : 1),
-              Run.abandoned ? "  ABANDONED" : "");
+              CurrentRun.counted, Analysis.AcceptedCount,
+              best * 1e9 / (CurrentRun.counted ? CurrentRun.counted : 1),
+              CurrentRun.abandoned ? "  ABANDONED" : "");
   return best;
 }
 
@@ -340,7 +341,7 @@ int main(int argc, char** argv) {
   systems::SystemName = "BENCH";
   systems::FormFileNames();
   history::LastDraw = {4, 11, 23, 30, 38, 45};
-  Run.interactive = false;
+  CurrentRun.interactive = false;
 
   struct Case {
     const char* key;

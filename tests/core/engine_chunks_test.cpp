@@ -181,7 +181,7 @@ class EngineChunksTest : public RunFixture {
   Outcome Engine(int threads, int mode, std::int32_t stopAfter = -1) {
     std::filesystem::remove(SgPath());
     PrepareRun(mode);
-    processing::Run.threads = threads;
+    processing::CurrentRun.threads = threads;
     stopAt = stopAfter;
     core::Prompts prompts = core::CurrentPrompts();
     prompts.runLook = &StopLook;
@@ -193,8 +193,8 @@ class EngineChunksTest : public RunFixture {
     Outcome o;
     o.counts = Analysis;
     if (mode == kModeArchive) o.columns = ReadColumns();
-    o.counted = processing::Run.counted;
-    o.abandoned = processing::Run.abandoned;
+    o.counted = processing::CurrentRun.counted;
+    o.abandoned = processing::CurrentRun.abandoned;
     return o;
   }
 
@@ -423,14 +423,14 @@ TEST_F(EngineChunksTest, AFailedAppendEndsTheRunAtThatColumn) {
       else
         platform::OverrideFreeDiskSpace(c.free);
       PrepareRun(kModeArchive);
-      processing::Run.threads = threads;
+      processing::CurrentRun.threads = threads;
       if (ActiveCount() == 0)
         RunFast(10, 5);
       else
         RunNormal(10, 5);
       platform::ClearFreeDiskSpaceOverride();
-      EXPECT_TRUE(processing::Run.abandoned) << what;
-      EXPECT_EQ(processing::Run.counted, want.counted) << what;
+      EXPECT_TRUE(processing::CurrentRun.abandoned) << what;
+      EXPECT_EQ(processing::CurrentRun.counted, want.counted) << what;
       ExpectSameCounts(Analysis, want.counts, what);
       if (!c.deviceFull) {
         std::vector<Col> first(want.columns.begin(),
@@ -449,9 +449,9 @@ TEST_F(EngineChunksTest, ARunReplacesTheFileOfAnEarlierRun) {
   for (std::size_t before : {std::size_t{0}, std::size_t{5}, std::size_t{6 * 5000}}) {
     if (before > 0) testing_support::WriteFileText(SgPath(), std::string(before, '\x2a'));
     PrepareRun(kModeArchive);
-    processing::Run.threads = 2;
+    processing::CurrentRun.threads = 2;
     RunNormal(10, 5);
-    EXPECT_FALSE(processing::Run.abandoned);
+    EXPECT_FALSE(processing::CurrentRun.abandoned);
     EXPECT_TRUE(ReadColumns() == want.columns) << before << " bytes before";
     EXPECT_EQ(testing_support::ReadFileText(SgPath()).size(), 6 * want.columns.size());
   }
@@ -487,7 +487,7 @@ TEST_F(EngineChunksTest, AppendingABlockIsAppendingEachColumn) {
     auto run = [&](int how) {
       platform::OverrideFreeDiskSpace(c.free);
       ResetColumnsWriter();
-      processing::Run.abandoned = false;
+      processing::CurrentRun.abandoned = false;
       Writer.expectedTotal = c.columns;
       State s{};
       s.ok = OpenColumnsFile(false);
@@ -507,7 +507,7 @@ TEST_F(EngineChunksTest, AppendingABlockIsAppendingEachColumn) {
       s.unwritten = Writer.unwritten;
       s.estimate = Writer.freeEstimate;
       if (s.ok) CloseColumnsFile(true);
-      s.abandoned = processing::Run.abandoned;
+      s.abandoned = processing::CurrentRun.abandoned;
       s.file = testing_support::ReadFileText(SgPath());
       platform::ClearFreeDiskSpaceOverride();
       return s;

@@ -23,7 +23,7 @@ class StoredBytesTest : public RunFixture {
   static AnalysisRecord RunCounts(int threads) {
     RecomputeActive();
     PrepareRun(kModeDisplay);
-    processing::Run.threads = threads;
+    processing::CurrentRun.threads = threads;
     RunNormal(10, 5);
     return Analysis;
   }
