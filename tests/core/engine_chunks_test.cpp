@@ -319,7 +319,7 @@ TEST_F(EngineChunksTest, EveryConditionWithoutItsRarestValuesGivesTheSequentialR
     Engine(1, kModeDisplay);
     std::vector<std::vector<std::pair<std::int32_t, int>>> occurs(kConditionCount + 1);
     for (int c = 1; c <= kConditionCount; ++c) {
-      const ColumnEvaluator::Step& step = processing::Run.evaluator.steps[c];
+      const ColumnEvaluator::Step& step = processing::CurrentRun.evaluator.steps[c];
       for (int v = FirstValueIndex(c); v <= LastValueIndex(c); ++v)
         occurs[c].push_back({step.pass[(v - FirstValueIndex(c)) * step.stride], v});
     }
