@@ -19,7 +19,16 @@
 // run, indexed by i4 (pairs by N1, by N2, by their sum and gap, by parities, runs and
 // groups), and its columns are written from the list of those pairs in loop order. The
 // rows that follow from i4 alone are added once per chunk, times the whole passes with
-// that i4. Whether the pass is whole is looked at only for the conditions that can cut.
+// that i4; those that follow from i4 and N4..N6 (the distances of N1 and N2 from N4..N6,
+// the sum) once per pass of loop 3, from the tables summed over i4. Whether the pass is
+// whole is looked at only for the conditions that can cut.
+// A pass of loop 4 in which some column can be cut (and no outer condition of loops 3 and
+// 4 cuts) is counted the same way, collecting the conditions that can cut in it; then, pass
+// by pass of loop 5, those conditions in the order of the chain find its cut columns as
+// 64-bit sets of values of N1, and every condition after the cut takes them back (into
+// counts of their own, subtracted at the end of the chunk, so that no count falls below its
+// start on the way). That pays while few columns are cut: in a chunk where more than a
+// third of them are, the passes are taken as follows.
 // Otherwise a pass of loop 5 is looked at condition by condition in the order of the chain
 // (every row its columns can reach allowed? checked from the ranges of the rows). The
 // conditions before the first that can cut are counted as in a whole pass: those whose row
@@ -40,9 +49,6 @@
 #include "core/engine_chunks.h"
 
 namespace processing::chunks {
-
-
-
 
 namespace {
 
@@ -420,7 +426,7 @@ class FullDevelopmentKernel final : public Kernel {
   int groupCount_[5]{};
   std::vector<std::int32_t> groupPairs_[5], groupOfN2_[5], groupOfN1_[5];
   std::int32_t sameGroup_[5][50]{};
-  bool byIndexAllowed_[50]{};  // ByIndex(i4) finds every row allowed
+  bool byIndexAllowed_[50]{};        // ByIndex(i4) finds every row allowed
   std::uint64_t byIndexCuts_[50]{};  // the conditions of ByIndex(i4) with a row not allowed
   // N1 | N2 << 8 of every pair in the order of the loops, from i5 = the last place down; the
   // pairs of a pass of loop 4 with i4 are its last Pairs(i4 − 1).
@@ -514,9 +520,8 @@ void FullDevelopmentKernel::BuildPairTables(const DevelopedList& list, const Val
       sumN2_[i4][v] = sumN2_[i4 - 1][v] + byN2_.table[i4][v];
     }
     for (int u = 0; u < 150; ++u)
-      sumSum3_[i4][u] = sumSum3_[i4 - 1][u] + (u >= L[i4] && u - L[i4] < 100
-                                                    ? bySum_.table[i4][u - L[i4]]
-                                                    : 0);
+      sumSum3_[i4][u] =
+          sumSum3_[i4 - 1][u] + (u >= L[i4] && u - L[i4] < 100 ? bySum_.table[i4][u - L[i4]] : 0);
     sumLow_[0][i4] = L[1];
     sumHigh_[0][i4] = L[i4 - 2];
     sumLow_[1][i4] = L[2];
@@ -533,7 +538,7 @@ void FullDevelopmentKernel::AddSpreads(std::uint64_t passes, int n4, int n5, int
     const int a = std::countr_zero(passes);
     const int b = a + std::countr_one(passes >> a) - 1;
     passes &= ~((std::uint64_t{2} << b) - 1);
-    auto add = [&](const std::int32_t (*table)[50], int which, int c, int shift) {
+    auto add = [&](const std::int32_t(*table)[50], int which, int c, int shift) {
       if (!(active_ & Bit(c))) return;
       std::int32_t* row = into + kRowOffset[c] + shift;  // row − value
       for (int v = sumLow_[which][b]; v <= sumHigh_[which][b]; ++v)
@@ -750,8 +755,10 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
   std::int32_t alive4[5] = {}, alive3[5] = {};
   std::int32_t accepted4 = 0, rejected4 = 0, accepted3 = 0, rejected3 = 0;
   std::int32_t wholeAt[50] = {};  // [i4]: passes of loop 4 counted as a whole
-  // Columns of the passes whose cut columns were taken back, and how many were cut.
-  std::int32_t takenBackColumns = 0, takenBackCut = 0;
+  // Columns of the passes of loop 4 that no outer condition cut, and how many of them were
+  // cut: taking back pays while they are few.
+  std::int32_t seenColumns = 0, seenCut = 0;
+  bool tookBack = false;
   int outerRow[kConditionCount + 1] = {};
   auto addOuter = [&](const OuterList& list, const std::int32_t* alive) {
     for (int w = 0; w < list.length; ++w)
@@ -852,8 +859,7 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
       bool whole4 = false, takeBack = false;
       std::uint64_t cuts = 0;
       if (limit4 == kEnd) {
-        // Taking back pays while few of the columns are cut.
-        if (takenBackCut * 3 <= takenBackColumns + 256) {
+        if (seenColumns > 0 && seenCut * 3 <= seenColumns) {
           cuts = byIndexCuts_[i4];
           if (passCutting_ != 0)
             Pass4<kCountAndCollect>(state, reach, &cuts);
@@ -872,6 +878,7 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
       }
       if (whole4) {
         const std::int32_t columns = Pairs(i4 - 1);
+        seenColumns += columns;
         if (keep) {
           const std::uint16_t* pair = pairOrder_.data() + pairOrder_.size() - columns;
           const std::uint64_t prefix4 =
@@ -1019,7 +1026,7 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
               }
             };
             // The values of N1 whose row of condition c is not allowed.
-            auto cutBy = [&](int c) __attribute__((always_inline)) -> std::uint64_t {
+            auto cutBy = [&](int c) __attribute__((always_inline))->std::uint64_t {
               const int off = kRowOffset[c];
               if (kOuter & Bit(c)) return allow[off + outerRow[c]] ? 0 : ~std::uint64_t{0};
               auto two = [&](int q0, int q1, std::uint64_t set) {
@@ -1531,8 +1538,12 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
           accepted4 += columns - takenBack4;
           rejected4 += takenBack4;
           for (int k = 1; k < 5; ++k) alive4[k] += columns;
-          takenBackColumns += columns;
-          takenBackCut += takenBack4;
+          seenColumns += columns;
+          seenCut += takenBack4;
+          tookBack = true;
+        } else if (limit4 == kEnd) {
+          seenColumns += Pairs(i4 - 1);
+          seenCut += rejected4;
         }
       }
       if (anyCounted_)
@@ -1574,7 +1585,7 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
     ByIndex(i4, reach, w);
     for (int i = 1; i < i4; ++i) numAcc[L[i]] += w * (i4 - 2);
   }
-  if (takenBackColumns != 0)
+  if (tookBack)
     for (std::int32_t q = 0; q < kCountRows; ++q) {
       reach[q] -= back[q];
       back[q] = 0;
