@@ -1025,12 +1025,16 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
                 }
               }
             };
-            // The values of N1 whose row of condition c is not allowed.
-            auto cutBy = [&](int c) __attribute__((always_inline))->std::uint64_t {
+            // The values of N1 whose row of condition c is not allowed, of those in alive
+            // (only their rows are looked at: a row no value of the pass meets may be no row
+            // of c at all).
+            auto cutBy = [&](int c, std::uint64_t alive) __attribute__((always_inline))
+                             ->std::uint64_t {
               const int off = kRowOffset[c];
               if (kOuter & Bit(c)) return allow[off + outerRow[c]] ? 0 : ~std::uint64_t{0};
               auto two = [&](int q0, int q1, std::uint64_t set) {
-                return (allow[q0] ? 0 : ~set) | (allow[q1] ? 0 : set);
+                return ((alive & ~set) && !allow[q0] ? ~set : 0) |
+                       ((alive & set) && !allow[q1] ? set : 0);
               };
               switch (c) {
                 case cond::BasePos1:
@@ -1085,9 +1089,9 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
                     const std::uint64_t set = groupMask_[j][h];
                     if (met & set) continue;
                     met |= set;
-                    if (!allow[off + row[cnt[j][h]]]) cut |= set;
+                    if ((alive & set) && !allow[off + row[cnt[j][h]]]) cut |= set;
                   }
-                  if (!allow[off + row[0]]) cut |= ~met;
+                  if ((alive & ~met) && !allow[off + row[0]]) cut |= ~met;
                   return cut;
                 }
                 default: {  // the count conditions
@@ -1108,7 +1112,7 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
                 takeBackFrom(c, taken);
                 if (!(cuts & Bit(c))) continue;
               }
-              const std::uint64_t out = alive & cutBy(c);
+              const std::uint64_t out = alive & cutBy(c, alive);
               if (out == 0) continue;
               if (taken == 0) left = active_ & ~(Bit(c) - 1);
               alive ^= out;
