@@ -82,6 +82,28 @@ std::unique_ptr<Kernel> MakeFullDevelopmentKernel(const ColumnEvaluator& ev,
 // innermost loop does not run down one ascending group (never built that way).
 std::unique_ptr<Kernel> MakeGroupedKernel(const ColumnEvaluator& ev, const DevelopedList& list);
 
+// Where a grouped method's three inner loops run down group 1 (loop 4 down to its third
+// place, loop 5 from i4 − 1, loop 6 from i5 − 1), a pass of loop 4 whose three outer
+// numbers are all above N3 = L[i4] is a pass of full development over group 1, and is
+// counted by full development's kernel.
+struct Progress {
+  std::size_t accepted;  // columns in Output::out
+  std::int32_t pos;      // Counted (run-wide) after the last candidate so far
+  std::int32_t lastAccepted;
+};
+class LowerPasses {
+ public:
+  virtual ~LowerPasses() = default;
+  // What the counts of a chunk start from (Output::counts; its first rows are the rows of
+  // the grouped kernel).
+  virtual const std::vector<std::int32_t>& InitialCounts() const = 0;
+  // The passes of loop 4 from i4 down to 3 under the outer numbers outer[0] < outer[1] <
+  // outer[2], each above L[i4].
+  virtual void Count(const std::uint8_t outer[3], int i4, Output& o, Progress& p) const = 0;
+};
+// nullptr for a list whose inner loops do not run that way.
+std::unique_ptr<LowerPasses> MakeLowerPasses(const ColumnEvaluator& ev, const DevelopedList& list);
+
 namespace detail {
 inline void InsertSorted3(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t* out) {
   std::uint8_t s1[1] = {a}, s2[2];

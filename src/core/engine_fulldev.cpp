@@ -162,7 +162,28 @@ struct Loop4 {
   const int* groupCount3;
 };
 
-class FullDevelopmentKernel final : public Kernel {
+// The outer three numbers of the passes a call of Body counts and where loop 4 starts: a
+// chunk's passes of the outer loops, or one given pass (the lower passes of a grouped run).
+struct Outer3 {
+  int n4, n5, n6, i4;
+};
+struct ChunkTriples {
+  const Plan& plan;
+  const Chunk& chunk;
+  std::int32_t size() const { return chunk.endTriple - chunk.firstTriple; }
+  Outer3 operator[](std::int32_t k) const {
+    const Triple& tr = plan.triples[static_cast<std::size_t>(chunk.firstTriple + k)];
+    const std::uint8_t* L = plan.list->L;
+    return {L[tr.i3], L[tr.i2], L[tr.i1], tr.i3 - 1};
+  }
+};
+struct OneTriple {
+  Outer3 outer;
+  std::int32_t size() const { return 1; }
+  Outer3 operator[](std::int32_t) const { return outer; }
+};
+
+class FullDevelopmentKernel final : public Kernel, public LowerPasses {
  public:
   FullDevelopmentKernel(const ColumnEvaluator& ev, const DevelopedList& list) {
     for (const std::uint8_t* p = ev.order; IsCondition(*p); ++p) active_ |= Bit(*p);
@@ -318,12 +339,29 @@ class FullDevelopmentKernel final : public Kernel {
   bool Evaluate(const Plan& plan, const Chunk& chunk, Output& o,
                 std::int32_t stopAfterAccepted) const override;
 
+  const std::vector<std::int32_t>& InitialCounts() const override { return initial_; }
+  void Count(const std::uint8_t outer[3], int i4, Output& o, Progress& p) const override;
+
  private:
   // The evaluation itself, compiled twice: for any processor, and with the population
   // count instruction the sets of values of N1 are counted with.
-  bool Body(const Plan& plan, const Chunk& chunk, Output& o) const;
-  bool EvaluatePlain(const Plan& plan, const Chunk& chunk, Output& o) const;
-  bool EvaluateWithPopcount(const Plan& plan, const Chunk& chunk, Output& o) const;
+  template <typename Triples>
+  void Body(const std::uint8_t* L, const Triples& triples, Output& o, Progress& p) const;
+  template <typename Triples>
+  void Plain(const Triples& triples, Output& o, Progress& p) const {
+    Body(list_, triples, o, p);
+  }
+  template <typename Triples>
+  QUINTARA_POPCOUNT_TARGET void WithPopcount(const Triples& triples, Output& o, Progress& p) const {
+    Body(list_, triples, o, p);
+  }
+  template <typename Triples>
+  void Run(const Triples& triples, Output& o, Progress& p) const {
+    if (kernel::HasPopcount())
+      WithPopcount(triples, o, p);
+    else
+      Plain(triples, o, p);
+  }
   void BuildPairTables(const DevelopedList& list, const ValueTables& t);
   // The rows a pass of loop 4 with i4 gives condition c from a table by N1 or N2, their
   // sum or gap: row = sign · value + shift. into == nullptr: answers whether all those rows
@@ -715,24 +753,24 @@ bool FullDevelopmentKernel::Pass4(const Loop4& s, std::int32_t* into, std::uint6
 bool FullDevelopmentKernel::Evaluate(const Plan& plan, const Chunk& chunk, Output& o,
                                      std::int32_t stopAfterAccepted) const {
   if (stopAfterAccepted > 0) return false;
-  if (kernel::HasPopcount()) return EvaluateWithPopcount(plan, chunk, o);
-  return EvaluatePlain(plan, chunk, o);
+  Progress p{0, chunk.firstColumn, 0};
+  Run(ChunkTriples{plan, chunk}, o, p);
+  o.columns = p.pos - chunk.firstColumn;
+  o.accepted = static_cast<std::int32_t>(p.accepted);
+  o.lastAccepted = p.lastAccepted;
+  return true;
 }
 
-bool FullDevelopmentKernel::EvaluatePlain(const Plan& plan, const Chunk& chunk, Output& o) const {
-  return Body(plan, chunk, o);
+void FullDevelopmentKernel::Count(const std::uint8_t outer[3], int i4, Output& o,
+                                  Progress& p) const {
+  Run(OneTriple{{outer[0], outer[1], outer[2], i4}}, o, p);
 }
 
-QUINTARA_POPCOUNT_TARGET bool FullDevelopmentKernel::EvaluateWithPopcount(const Plan& plan,
-                                                                          const Chunk& chunk,
-                                                                          Output& o) const {
-  return Body(plan, chunk, o);
-}
-
-inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Plan& plan,
-                                                                       const Chunk& chunk,
-                                                                       Output& o) const {
-  const std::uint8_t* L = plan.list->L;
+template <typename Triples>
+inline __attribute__((always_inline)) void FullDevelopmentKernel::Body(const std::uint8_t* L,
+                                                                       const Triples& triples,
+                                                                       Output& o,
+                                                                       Progress& p) const {
   std::int32_t* reach = o.counts.data();
   // Counts taken back from the columns cut in a pass counted as a whole: subtracted at the
   // end, so that no count goes below what it started from on the way (a count below zero is
@@ -741,9 +779,9 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
   std::int32_t* numAcc = o.numberAccepted;
   std::int32_t* numRej = o.numberRejected;
   auto* outBytes = reinterpret_cast<unsigned char*>(o.out.data());
-  std::size_t accepted = 0;
-  std::int32_t pos = chunk.firstColumn;
-  std::int32_t lastAccepted = 0;
+  std::size_t accepted = p.accepted;
+  std::int32_t pos = p.pos;
+  std::int32_t lastAccepted = p.lastAccepted;
 
   const std::uint8_t* allow = allow_.data();
   const bool keep = o.keepColumns;
@@ -784,9 +822,10 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
     if ((active_ & Bit(c)) && c < limit && !allow[kRowOffset[c] + row]) limit = c;
   };
 
-  for (std::int32_t t = chunk.firstTriple; t < chunk.endTriple; ++t) {
-    const Triple& tr = plan.triples[static_cast<std::size_t>(t)];
-    const int n6 = L[tr.i1], n5 = L[tr.i2], n4 = L[tr.i3];
+  const std::int32_t triplesCount = triples.size();
+  for (std::int32_t t = 0; t < triplesCount; ++t) {
+    const Outer3 tr = triples[t];
+    const int n6 = tr.n6, n5 = tr.n5, n4 = tr.n4;
     int limit3 = kEnd;
     outer(cond::BasePos4, n4 - 4, limit3);
     outer(cond::BasePos5, n5 - 5, limit3);
@@ -826,7 +865,7 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
       }
 
     std::uint64_t whole3 = 0;  // bit i4: the pass of loop 4 was counted as a whole
-    for (int i4 = tr.i3 - 1; i4 >= 3; --i4) {
+    for (int i4 = tr.i4; i4 >= 3; --i4) {
       const int n3 = L[i4];
       int limit4 = limit3;
       outer(cond::BasePos3, n3 - 3, limit4);
@@ -1594,16 +1633,27 @@ inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Pla
       reach[q] -= back[q];
       back[q] = 0;
     }
-  o.columns = pos - chunk.firstColumn;
-  o.accepted = static_cast<std::int32_t>(accepted);
-  o.lastAccepted = lastAccepted;
-  return true;
+  p.accepted = accepted;
+  p.pos = pos;
+  p.lastAccepted = lastAccepted;
 }
 
 }  // namespace
 
 std::unique_ptr<Kernel> MakeFullDevelopmentKernel(const ColumnEvaluator& ev,
                                                   const DevelopedList& list) {
+  return std::make_unique<FullDevelopmentKernel>(ev, list);
+}
+
+std::unique_ptr<LowerPasses> MakeLowerPasses(const ColumnEvaluator& ev, const DevelopedList& list) {
+  LoopBounds b;
+  ComputeLoopBounds(list, b);
+  if (list.P < 2 || list.S[1] != 1) return nullptr;
+  for (int k = 4; k <= 6; ++k)
+    if (b.group[k] != 1) return nullptr;
+  if (b.start[5] >= 0 || b.start[6] >= 0 || b.low[4] != 3) return nullptr;
+  for (int i = 1; i < list.E[1]; ++i)
+    if (list.L[i] >= list.L[i + 1]) return nullptr;
   return std::make_unique<FullDevelopmentKernel>(ev, list);
 }
 

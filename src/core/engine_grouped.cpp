@@ -109,7 +109,8 @@ inline int Ones(std::uint64_t x) {
 
 class GroupedKernel final : public Kernel {
  public:
-  GroupedKernel(const ColumnEvaluator& ev, const DevelopedList& list) {
+  GroupedKernel(const ColumnEvaluator& ev, const DevelopedList& list)
+      : lower_(MakeLowerPasses(ev, list)) {
     for (const std::uint8_t* p = ev.order; IsCondition(*p); ++p) chain_[chainLength_++] = *p;
     allow_.assign(static_cast<std::size_t>(kRows), 1);
     pass_.assign(static_cast<std::size_t>(kRows), -1);
@@ -208,7 +209,7 @@ class GroupedKernel final : public Kernel {
 
   void Prepare(const Plan& plan, Output& o) const override {
     Kernel::Prepare(plan, o);
-    o.counts = initial_;
+    o.counts = lower_ ? lower_->InitialCounts() : initial_;
   }
 
   void Merge(const Output& o, AnalysisRecord& a) const override {
@@ -292,6 +293,9 @@ class GroupedKernel final : public Kernel {
   std::uint8_t place_[50]{};
   std::uint8_t lowValue_[50]{};  // L
   std::uint64_t active_ = 0;     // bit c: condition c is in the chain
+  // The passes of loop 4 below the three outer numbers, as full development counts them
+  // (nullptr: the inner loops do not run down group 1 that way).
+  std::unique_ptr<LowerPasses> lower_;
 
   bool WholePass(const PassState& s, int hi6, Totals& t) const;
 };
@@ -835,6 +839,14 @@ bool GroupedKernel::Evaluate(const Plan& plan, const Chunk& chunk, Output& o,
         members_[L[triple.i1]] + members_[L[triple.i2]] + members_[L[triple.i3]];
     for (int i4 = b.start[4] >= 0 ? b.start[4] : triple.i3 - 1; i4 >= b.low[4]; --i4) {
       const int n4 = L[i4];
+      if (lower_ && n4 < s3[0]) {  // so are the numbers of the passes after it
+        Progress p{t.accepted, t.pos, t.lastAccepted};
+        lower_->Count(s3, i4, o, p);
+        t.accepted = p.accepted;
+        t.pos = p.pos;
+        t.lastAccepted = p.lastAccepted;
+        break;
+      }
       processing::detail::InsertSorted(s3, 3, static_cast<std::uint8_t>(n4), s4);
       add(n4);
       for (int w = 0; w < partitionCount_; ++w) {
