@@ -186,7 +186,7 @@ class Menu {
     shell::DrawStatusLine();
   }
 
-  void SetAll(int message, std::uint8_t fill) {
+  void SetAll(std::uint16_t message, std::uint8_t fill) {
     if (shell::ShowMessage(message) == 1) {
       ResetParams(ResetPart::Conditions, fill);
       DrawAll();
