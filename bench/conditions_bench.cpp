@@ -5,9 +5,9 @@
 #include <cstring>
 #include <random>
 
-#include "processing/analysis_record.h"
-#include "processing/conditions.h"
-#include "processing/params.h"
+#include "core/analysis_record.h"
+#include "core/conditions.h"
+#include "core/params.h"
 
 using namespace processing;
 

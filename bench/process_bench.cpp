@@ -33,17 +33,17 @@
 #include <string>
 #include <vector>
 
-#include "history/draw_history.h"
+#include "core/analysis_record.h"
+#include "core/columns_file.h"
+#include "core/conditions.h"
+#include "core/draw_history.h"
+#include "core/engine.h"
+#include "core/methods.h"
+#include "core/params.h"
+#include "core/system_files.h"
 #include "platform/files.h"
-#include "processing/analysis_record.h"
-#include "processing/columns_file.h"
-#include "processing/conditions.h"
-#include "processing/engine.h"
-#include "processing/methods.h"
-#include "processing/params.h"
 #include "processing/processing_run.h"
-#include "shell/menu_bar.h"
-#include "systems/system_files.h"
+#include "ui/menu.h"
 
 using namespace processing;
 
@@ -156,7 +156,7 @@ double Time(const char* label, int mode, int repeat) {
 }
 
 int SaveSystem(const std::string& name) {
-  shell::SystemName = name;
+  systems::SystemName = name;
   systems::FormFileNames();
   std::string path = SystemFilePath(kParamsExt);
   if (platform::SaveWholeFile(path, &Params, sizeof Params) != 0) {
@@ -263,7 +263,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(dir);
   if (dir.back() != '/') dir += '/';
   systems::WorkDir = dir;
-  shell::SystemName = "BENCH";
+  systems::SystemName = "BENCH";
   systems::FormFileNames();
   history::LastDraw = {4, 11, 23, 30, 38, 45};
   Run.interactive = false;

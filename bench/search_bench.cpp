@@ -18,14 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "core/draw_history.h"
+#include "core/methods.h"
+#include "core/system_files.h"
 #include "history/column_search.h"
-#include "history/draw_history.h"
 #include "platform/files.h"
 #include "platform/front_end.h"
 #include "platform/screen.h"
-#include "processing/methods.h"
-#include "shell/menu_bar.h"
-#include "systems/system_files.h"
+#include "ui/menu.h"
 
 namespace {
 
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(dir);
   if (dir.back() != '/') dir += '/';
   systems::WorkDir = dir;
-  shell::SystemName = "BENCH";
+  systems::SystemName = "BENCH";
   systems::FormFileNames();
   if (!WriteAllColumns(systems::Files.Columns)) {
     std::fprintf(stderr, "cannot write %s\n", systems::Files.Columns.c_str());

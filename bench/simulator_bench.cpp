@@ -18,16 +18,16 @@
 #include <string>
 #include <vector>
 
-#include "history/draw_history.h"
-#include "history/simulation_record.h"
+#include "core/draw_history.h"
+#include "core/methods.h"
+#include "core/params.h"
+#include "core/simulation_record.h"
+#include "core/stats_cache.h"
+#include "core/system_files.h"
 #include "history/simulator.h"
-#include "history/stats_cache.h"
 #include "platform/front_end.h"
 #include "platform/random.h"
-#include "processing/methods.h"
-#include "processing/params.h"
-#include "shell/menu_bar.h"
-#include "systems/system_files.h"
+#include "ui/menu.h"
 
 namespace {
 
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(dir);
   if (dir.back() != '/') dir += '/';
   systems::WorkDir = dir;
-  shell::SystemName = "BENCH";
+  systems::SystemName = "BENCH";
   systems::FormFileNames();
 
   auto owned = std::make_unique<BenchFrontEnd>();

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "history/draw_history.h"
-#include "history/stats_cache.h"
+#include "core/draw_history.h"
+#include "core/stats_cache.h"
 
 #ifndef QUINTARA_BENCH_HISTORY
 #define QUINTARA_BENCH_HISTORY "build/share/quintara/History.SD_"

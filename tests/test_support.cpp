@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <atomic>
@@ -9,6 +10,11 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+
+#include "platform/cp737.h"
+#include "platform/files.h"
+#include "platform/headless.h"
+#include "platform/screen.h"
 
 namespace fs = std::filesystem;
 
@@ -63,6 +69,69 @@ TempDir::~TempDir() {
   for (auto& e : fs::recursive_directory_iterator(path_, ec))
     fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
   fs::remove_all(path_, ec);
+}
+
+bool TestHome::Exists(const std::string& name) const {
+  return platform::FileExists(File(name));
+}
+
+void TestHome::WriteDraws(const std::vector<history::DrawRecord>& draws) const {
+  ASSERT_EQ(history::WriteHistoryFile(File("History.SD_"), draws), 0);
+}
+
+void TestHome::WriteParams(const processing::SystemParams& p, const std::string& system) const {
+  ASSERT_EQ(platform::SaveWholeFile(File(system + ".DF_"), &p, sizeof p), 0);
+}
+
+void TestHome::WriteAnalysis(const processing::AnalysisRecord& a, const std::string& system) const {
+  ASSERT_EQ(platform::SaveWholeFile(File(system + ".AN_"), &a, sizeof a), 0);
+}
+
+void TestHome::WriteSimulation(const history::SimulationRecord& s,
+                               const std::string& system) const {
+  ASSERT_EQ(platform::SaveWholeFile(File(system + ".EM_"), &s, sizeof s), 0);
+}
+
+void TestHome::WriteColumns(const std::string& bytes, const std::string& system) const {
+  WriteFileText(File(system + ".SG_"), bytes);
+}
+
+processing::SystemParams TestHome::SavedParams(const std::string& system) const {
+  processing::SystemParams p{};
+  EXPECT_EQ(platform::LoadWholeFile(File(system + ".DF_"), &p, sizeof p), 0);
+  return p;
+}
+
+void TestHome::CopyShippedData() const {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(QUINTARA_BUILD_DIR "/share/quintara", ec))
+    fs::copy_file(e.path(), fs::path(path()) / e.path().filename(), ec);
+}
+
+void TestHome::CopyShippedHelp() const {
+  WriteFileText(File("Help.SD_"), ReadFileText(QUINTARA_BUILD_DIR "/share/quintara/Help.SD_"));
+}
+
+std::string ScreenText(int x, int y, int len) {
+  std::string out;
+  for (int i = 0; i < len; ++i)
+    platform::AppendUtf8(out, platform::kCp737ToUnicode[platform::CellAt(x + i, y).ch]);
+  return out;
+}
+
+std::string ScreenRow(int y) {
+  std::string text = ScreenText(1, y, 80);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+int ScreenAttr(int x, int y) {
+  return platform::CellAt(x, y).attr;
+}
+
+void UseKeys(std::string_view script) {
+  std::string error;
+  EXPECT_TRUE(platform::StartHeadless(script, "2026-01-15 10:00:00", error)) << error;
 }
 
 std::string HeadlessRun::Char(int x, int y) const {

@@ -2,7 +2,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "core/analysis_record.h"
+#include "core/draw_history.h"
+#include "core/params.h"
+#include "core/simulation_record.h"
 
 namespace testing_support {
 
@@ -18,6 +24,33 @@ class TempDir {
 
  private:
   std::string path_;
+};
+
+// A home directory for the real program or an in-process run, built file by file: the
+// history, a system's parameters, analysis, simulation and proposed columns, the shipped
+// files of the build. Every fixture's home is one of these with its own presets.
+class TestHome {
+ public:
+  const std::string& path() const { return dir_.path(); }
+  std::string File(const std::string& name) const { return dir_.File(name); }
+  bool Exists(const std::string& name) const;
+
+  // History.SD_ with these records, oldest first; the test fails when it cannot be written.
+  void WriteDraws(const std::vector<history::DrawRecord>& draws) const;
+  // The records of a system's files, whole, as the program saves them.
+  void WriteParams(const processing::SystemParams& p, const std::string& system = "TEST") const;
+  void WriteAnalysis(const processing::AnalysisRecord& a, const std::string& system = "TEST") const;
+  void WriteSimulation(const history::SimulationRecord& s,
+                       const std::string& system = "TEST") const;
+  void WriteColumns(const std::string& bytes, const std::string& system = "TEST") const;
+  // The parameters as the program left them on disk (zero when they cannot be read).
+  processing::SystemParams SavedParams(const std::string& system = "TEST") const;
+  // Every file the build ships (the history and the help) copied in.
+  void CopyShippedData() const;
+  void CopyShippedHelp() const;
+
+ private:
+  TempDir dir_;
 };
 
 // Result of running the real program headless on a key script.
@@ -37,6 +70,17 @@ struct HeadlessRun {
 HeadlessRun RunHeadless(const std::string& home, const std::string& keys,
                         const std::vector<std::string>& args = {},
                         const std::string& clock = "2026-01-15 10:00:00");
+
+// In-process screens: the cells of the screen as the terminal shows them, and a key script
+// as the keyboard.
+// Cells x..x+len-1 of row y as UTF-8, every byte as the screen shows it (◄ ▲ ▼ too).
+std::string ScreenText(int x, int y, int len);
+// Row y from column 1, without the blanks at its end.
+std::string ScreenRow(int y);
+int ScreenAttr(int x, int y);
+// The keyboard from now on: a key script on the virtual clock; reading past its end throws
+// platform::ScriptEnded. Fails the test on a bad script.
+void UseKeys(std::string_view script);
 
 std::string ReadFileText(const std::string& path);
 void WriteFileText(const std::string& path, const std::string& text);

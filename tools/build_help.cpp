@@ -23,7 +23,7 @@
 #include <sstream>
 #include <string>
 
-#include "systems/help_viewer.h"
+#include "core/help_file.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "history/draw_history.h"
+#include "core/draw_history.h"
 #include "platform/cp737.h"
 
 namespace {

@@ -3,14 +3,14 @@
 #include <cstdio>
 
 #include "charts/stat_chart.h"
+#include "core/params.h"
+#include "core/patterns.h"
+#include "core/system_files.h"
 #include "platform/cp737.h"
-#include "processing/params.h"
-#include "processing/patterns.h"
-#include "shell/colours.h"
-#include "shell/messages.h"
-#include "shell/status_line.h"
-#include "shell/window_stack.h"
-#include "systems/system_files.h"
+#include "ui/colours.h"
+#include "ui/messages.h"
+#include "ui/status_line.h"
+#include "ui/window_stack.h"
 
 namespace charts {
 
@@ -25,7 +25,7 @@ void ResetStatList() {
 void ResetChartState() {
   ChartMode = false;
   ChartStat = 1;
-  shell::ShowRefMark = true;
+  ui::ShowRefMark = true;
 }
 
 namespace {
@@ -66,7 +66,7 @@ void DrawValue(int v, int state) {
 }
 
 bool ReferenceShown(int v) {
-  return shell::ShowRefMark && v == List.ListRefMark;
+  return ui::ShowRefMark && v == List.ListRefMark;
 }
 
 }  // namespace
@@ -148,9 +148,8 @@ int RowOf(int v) {
 }
 
 void DrawListHeader() {
-  shell::WriteAt(List.ListX + 13, List.ListY + List.ListFirst - 1,
-                 shell::Attr(shell::Blue, shell::LightGreen),
-                 "Εμφάνιση   Καθυστ.    Εκτίμηση       Περάσανε     Κοπήκανε"_cp);
+  ui::WriteAt(List.ListX + 13, List.ListY + List.ListFirst - 1, ui::Attr(ui::Blue, ui::LightGreen),
+              "Εμφάνιση   Καθυστ.    Εκτίμηση       Περάσανε     Κοπήκανε"_cp);
 }
 
 void ComputeTotals() {
@@ -172,42 +171,41 @@ void DrawRow(int v, int state) {
   std::uint8_t labelAttr, numberAttr;
   switch (state) {
     case kRowCursor:
-      labelAttr = shell::Attr(shell::LightGray, shell::Blue);
-      numberAttr = shell::Attr(shell::LightGray, shell::Black);
+      labelAttr = ui::Attr(ui::LightGray, ui::Blue);
+      numberAttr = ui::Attr(ui::LightGray, ui::Black);
       break;
     case kRowReference:
-      labelAttr = shell::Attr(shell::Cyan, shell::Yellow);
-      numberAttr = shell::Attr(shell::Cyan, shell::White);
+      labelAttr = ui::Attr(ui::Cyan, ui::Yellow);
+      numberAttr = ui::Attr(ui::Cyan, ui::White);
       break;
     default:
-      labelAttr = shell::Attr(shell::Blue, shell::Yellow);
-      numberAttr = shell::Attr(shell::Blue, shell::White);
+      labelAttr = ui::Attr(ui::Blue, ui::Yellow);
+      numberAttr = ui::Attr(ui::Blue, ui::White);
       break;
   }
   const int x = List.ListX;
   const int y = RowOf(v);
-  shell::WriteAtBios(Spaces(74), x + 1, y, labelAttr);
-  shell::WriteAtBios(ValueLabel(v), x + 1, y, labelAttr);
-  shell::WriteAtBios(FitNumber(List.StatAppear[v], 5), x + 11, y, numberAttr);
-  shell::WriteAtBios(PercentText(List.StatAppear[v], List.TotalAppear) + "%", x + 17, y,
-                     numberAttr);
-  shell::WriteAtBios(FitNumber(List.StatDelay[v], 5), x + 25, y, numberAttr);
+  ui::WriteAtBios(Spaces(74), x + 1, y, labelAttr);
+  ui::WriteAtBios(ValueLabel(v), x + 1, y, labelAttr);
+  ui::WriteAtBios(FitNumber(List.StatAppear[v], 5), x + 11, y, numberAttr);
+  ui::WriteAtBios(PercentText(List.StatAppear[v], List.TotalAppear) + "%", x + 17, y, numberAttr);
+  ui::WriteAtBios(FitNumber(List.StatDelay[v], 5), x + 25, y, numberAttr);
   if (systems::HasSimulation) {
-    shell::WriteAtBios(FitNumber(List.StatEstimate[v], 5), x + 33, y, numberAttr);
-    shell::WriteAtBios(PercentText(List.StatEstimate[v], List.TotalEstimate) + "%", x + 39, y,
-                       numberAttr);
+    ui::WriteAtBios(FitNumber(List.StatEstimate[v], 5), x + 33, y, numberAttr);
+    ui::WriteAtBios(PercentText(List.StatEstimate[v], List.TotalEstimate) + "%", x + 39, y,
+                    numberAttr);
   }
   if (systems::HasAnalysis) {
-    shell::WriteAtBios(FitNumber(List.StatPassed[v], 9), x + 47, y, numberAttr);
-    shell::WriteAtBios(PercentText(List.StatPassed[v], List.TotalPassed + List.TotalCut) + "%",
-                       x + 56, y, numberAttr);
-    shell::WriteAtBios(FitNumber(List.StatCut[v], 9), x + 63, y, numberAttr);
+    ui::WriteAtBios(FitNumber(List.StatPassed[v], 9), x + 47, y, numberAttr);
+    ui::WriteAtBios(PercentText(List.StatPassed[v], List.TotalPassed + List.TotalCut) + "%", x + 56,
+                    y, numberAttr);
+    ui::WriteAtBios(FitNumber(List.StatCut[v], 9), x + 63, y, numberAttr);
   }
   const char mark = List.Marks[v] != 0 ? static_cast<char>(kCheckMark) : ' ';
-  shell::WriteAtBios(std::string_view(&mark, 1), x + 73, y, labelAttr);
+  ui::WriteAtBios(std::string_view(&mark, 1), x + 73, y, labelAttr);
   if (state == kRowReference) {
     const char pointer = static_cast<char>(kLeftPointer);
-    shell::WriteAtBios(std::string_view(&pointer, 1), x + 74, y, numberAttr);
+    ui::WriteAtBios(std::string_view(&pointer, 1), x + 74, y, numberAttr);
   }
 }
 
@@ -216,13 +214,13 @@ void DrawMarkColumn() {
     if (v < 0 || v >= kListEntries) continue;
     std::uint8_t attr;
     if (ReferenceShown(v))
-      attr = shell::Attr(shell::Cyan, shell::Yellow);
+      attr = ui::Attr(ui::Cyan, ui::Yellow);
     else if (v == List.ListCursor)
-      attr = shell::Attr(shell::LightGray, shell::Blue);
+      attr = ui::Attr(ui::LightGray, ui::Blue);
     else
-      attr = shell::Attr(shell::Blue, shell::Yellow);
+      attr = ui::Attr(ui::Blue, ui::Yellow);
     const char mark = List.Marks[v] != 0 ? static_cast<char>(kCheckMark) : ' ';
-    shell::WriteAt(List.ListX + 73, RowOf(v), attr, std::string_view(&mark, 1));
+    ui::WriteAt(List.ListX + 73, RowOf(v), attr, std::string_view(&mark, 1));
   }
 }
 
@@ -304,7 +302,7 @@ void StepForward(int change) {
 bool ConfirmResultLoss() {
   const bool numbersList = List.ListLast == 49;
   if (numbersList && (systems::HasSimulation || systems::HasAnalysis)) {
-    if (shell::ShowMessage(2000) == 0) return false;
+    if (ui::ShowMessage(ui::Msg::ResultsLost) == 0) return false;
     systems::HasSimulation = false;
     systems::HasAnalysis = false;
     systems::DeleteSystemFile(systems::kSimulationFile);
@@ -312,7 +310,7 @@ bool ConfirmResultLoss() {
     systems::DeleteSystemFile(systems::kAnalysisFile);
     RedrawList();
   } else if (!numbersList && systems::HasAnalysis) {
-    if (shell::ShowMessage(2001) == 0) return false;
+    if (ui::ShowMessage(ui::Msg::AnalysisLost) == 0) return false;
     systems::HasAnalysis = false;
     systems::DeleteSystemFile(systems::kColumnsFile);
     systems::DeleteSystemFile(systems::kAnalysisFile);
@@ -380,11 +378,11 @@ bool AllowAll() {
 
 void ToggleRefMark() {
   if (List.ListLast == 49) return;
-  shell::ShowRefMark = !shell::ShowRefMark;
+  ui::ShowRefMark = !ui::ShowRefMark;
   const int r = List.ListRefMark;
   if (List.ListTop <= r && r <= List.ListBottom)
     DrawValue(r, r == List.ListCursor ? kRowCursor : kRowNormal);
-  if (!ChartMode) shell::DrawStatusLine();
+  if (!ChartMode) ui::DrawStatusLine();
 }
 
 }  // namespace charts

@@ -40,13 +40,13 @@ struct StatList {
 extern StatList List;
 
 // Display options that live with the system (reset by ResetChartState; ShowRefMark itself
-// is shell::ShowRefMark, shown on the status line).
+// is ui::ShowRefMark, shown on the status line).
 extern bool ChartMode;          // the chart view is on the screen
 extern std::uint8_t ChartStat;  // statistic of the chart, 1..5
 
 // List := a fresh StatList.
 void ResetStatList();
-// ChartMode := false, ChartStat := 1, shell::ShowRefMark := true.
+// ChartMode := false, ChartStat := 1, ui::ShowRefMark := true.
 void ResetChartState();
 
 // Row states of DrawRow and of the chart bars.

@@ -5,9 +5,10 @@
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
-#include "shell/colours.h"
-#include "shell/menu_bar.h"
-#include "shell/window_stack.h"
+#include "ui/colours.h"
+#include "ui/menu.h"
+#include "ui/program_end.h"
+#include "ui/window_stack.h"
 
 namespace history {
 
@@ -23,7 +24,7 @@ void Pause(std::uint32_t ms) {
 
 // The holes that open towards the centre. Answers false when a key stopped it.
 bool Dissolve() {
-  const std::uint8_t hole = shell::Attr(shell::LightGray, shell::LightGray);
+  const std::uint8_t hole = ui::Attr(ui::LightGray, ui::LightGray);
   int left = 0, right = 81, top = 0, bottom = 26;
   for (int ring = 1; ring <= 10; ++ring) {
     for (int attempt = 0; attempt < 201; ++attempt) {
@@ -33,10 +34,10 @@ bool Dissolve() {
       do y = static_cast<int>(platform::Random(26));
       while (y <= top || y >= bottom);
       Pause(1);
-      if (shell::ReadCharAt(x, y) == kShade) shell::WriteAt(x, y, hole, " ");
-      if (shell::KeyWaiting()) return false;
+      if (ui::ReadCharAt(x, y) == kShade) ui::WriteAt(x, y, hole, " ");
+      if (ui::KeyWaiting()) return false;
     }
-    if (shell::KeyWaiting()) return false;
+    if (ui::KeyWaiting()) return false;
     left += 4;
     right -= 4;
     top += 1;
@@ -48,12 +49,12 @@ bool Dissolve() {
 // Types a text centred on its row. Answers false when a key was pressed (the text is then
 // finished without pauses).
 bool TypeText(std::string_view text, int row, std::uint32_t pauseMs) {
-  const std::uint8_t attr = shell::Attr(shell::LightGray, shell::Black);
+  const std::uint8_t attr = ui::Attr(ui::LightGray, ui::Black);
   int x = CentredColumn(text.size());
   bool keyPressed = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    shell::WriteAt(x + static_cast<int>(i), row, attr, text.substr(i, 1));
-    if (!keyPressed) keyPressed = shell::KeyWaiting();
+    ui::WriteAt(x + static_cast<int>(i), row, attr, text.substr(i, 1));
+    if (!keyPressed) keyPressed = ui::KeyWaiting();
     if (!keyPressed) Pause(pauseMs);
   }
   return !keyPressed;
@@ -94,7 +95,7 @@ int CentredColumn(std::size_t length) {
 void AboutBox() {
   platform::Randomize();
   const std::vector<std::string> makers = MakerLines();
-  shell::CreditLine = BuildCreditLine(makers);
+  ui::CreditLine = BuildCreditLine(makers);
 
   bool going = Dissolve();
   struct Line {
@@ -110,17 +111,17 @@ void AboutBox() {
     going = TypeText(l.text, l.row, l.pauseMs);
   }
   for (int i = 0; going && i < 2500; ++i) {
-    if (shell::KeyWaiting()) break;
+    if (ui::KeyWaiting()) break;
     Pause(1);
   }
 
-  const std::uint8_t shade = shell::Attr(shell::LightGray, shell::LightBlue);
+  const std::uint8_t shade = ui::Attr(ui::LightGray, ui::LightBlue);
   const std::string shadeChar(1, static_cast<char>(kShade));
   for (int y = 1; y <= 24; ++y)
     for (int x = 1; x <= 80; ++x)
-      if (shell::ReadCharAt(x, y) != kShade) shell::WriteAt(x, y, shade, shadeChar);
-  shell::WriteAt(1, 25, shell::Attr(shell::Cyan, shell::Cyan), std::string(80, ' '));
-  shell::WriteAt(1, 25, shell::Attr(shell::Cyan, shell::Yellow), shell::CreditLine);
+      if (ui::ReadCharAt(x, y) != kShade) ui::WriteAt(x, y, shade, shadeChar);
+  ui::WriteAt(1, 25, ui::Attr(ui::Cyan, ui::Cyan), std::string(80, ' '));
+  ui::WriteAt(1, 25, ui::Attr(ui::Cyan, ui::Yellow), ui::CreditLine);
   platform::PresentIfDue();
 }
 

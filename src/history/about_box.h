@@ -20,7 +20,7 @@ std::string BuildCreditLine(const std::vector<std::string>& makerLines);
 // x0 = (80 − length) / 2 rounded to the nearest whole number, a half rounding up.
 int CentredColumn(std::size_t length);
 
-// Runs the about box over the shaded screen and sets shell::CreditLine. A key pressed
+// Runs the about box over the shaded screen and sets ui::CreditLine. A key pressed
 // stops it early and is left for the menu bar.
 void AboutBox();
 

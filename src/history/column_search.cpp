@@ -4,19 +4,20 @@
 #include <string>
 #include <vector>
 
-#include "history/draw_history.h"
+#include "core/columns_file.h"
+#include "core/draw_history.h"
+#include "core/prompts.h"
+#include "core/system_files.h"
 #include "platform/clock.h"
 #include "platform/cp737.h"
 #include "platform/files.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
-#include "processing/columns_file.h"
-#include "shell/colours.h"
-#include "shell/messages.h"
-#include "shell/text_writer.h"
-#include "shell/window_stack.h"
-#include "systems/system_files.h"
+#include "ui/colours.h"
+#include "ui/messages.h"
+#include "ui/text_writer.h"
+#include "ui/window_stack.h"
 
 namespace history {
 
@@ -49,38 +50,38 @@ struct Layout {
 };
 
 void DrawWindow(const Layout& w) {
-  const std::uint8_t red = shell::Attr(shell::LightGray, shell::Red);
-  const std::uint8_t black = shell::Attr(shell::LightGray, shell::Black);
-  const std::uint8_t blue = shell::Attr(shell::LightGray, shell::Blue);
+  const std::uint8_t red = ui::Attr(ui::LightGray, ui::Red);
+  const std::uint8_t black = ui::Attr(ui::LightGray, ui::Black);
+  const std::uint8_t blue = ui::Attr(ui::LightGray, ui::Blue);
   std::string separator(1, char(195));
   separator += std::string(25, char(196));
   separator += char(180);
-  shell::WriteCharsAt(w.x, w.y + 8, separator);
+  ui::WriteCharsAt(w.x, w.y + 8, separator);
   for (int k = 0; k <= 6; ++k) {
-    shell::WriteAt(w.x + 2, w.y + 1 + k, red, "(");
-    shell::WriteAt(w.x + 3, w.y + 1 + k, black, std::to_string(k));
-    shell::WriteAt(w.x + 4, w.y + 1 + k, red, ")");
+    ui::WriteAt(w.x + 2, w.y + 1 + k, red, "(");
+    ui::WriteAt(w.x + 3, w.y + 1 + k, black, std::to_string(k));
+    ui::WriteAt(w.x + 4, w.y + 1 + k, red, ")");
   }
   const int lx = w.x + 6;
-  shell::WriteAt(lx, w.y + 1, blue, "KΑΝΕΝΑ   :"_cp);
-  shell::WriteAt(lx, w.y + 2, blue, "EΝΑ      :"_cp);
-  shell::WriteAt(lx, w.y + 3, blue, "ΔΥΟ      :"_cp);
-  shell::WriteAt(lx, w.y + 4, blue, "ΤΡΕΙΣ    :"_cp);
-  shell::WriteAt(lx, w.y + 5, red, "ΤΕΣΣΕΡΙΣ"_cp);
-  shell::WriteAt(lx + 8, w.y + 5, blue, " :");
-  shell::WriteAt(lx, w.y + 6, shell::Attr(shell::LightGray, shell::Magenta), "ΠΕΝΤΕ   "_cp);
-  shell::WriteAt(lx + 8, w.y + 6, blue, " :");
-  shell::WriteAt(lx, w.y + 7, shell::Attr(shell::LightGray, shell::LightRed), "ΕΞΙ     "_cp);
-  shell::WriteAt(lx + 8, w.y + 7, blue, " :");
-  shell::WriteAt(w.x + 2, w.y + 9, black, "   Στηλες : "_cp);
+  ui::WriteAt(lx, w.y + 1, blue, "KΑΝΕΝΑ   :"_cp);
+  ui::WriteAt(lx, w.y + 2, blue, "EΝΑ      :"_cp);
+  ui::WriteAt(lx, w.y + 3, blue, "ΔΥΟ      :"_cp);
+  ui::WriteAt(lx, w.y + 4, blue, "ΤΡΕΙΣ    :"_cp);
+  ui::WriteAt(lx, w.y + 5, red, "ΤΕΣΣΕΡΙΣ"_cp);
+  ui::WriteAt(lx + 8, w.y + 5, blue, " :");
+  ui::WriteAt(lx, w.y + 6, ui::Attr(ui::LightGray, ui::Magenta), "ΠΕΝΤΕ   "_cp);
+  ui::WriteAt(lx + 8, w.y + 6, blue, " :");
+  ui::WriteAt(lx, w.y + 7, ui::Attr(ui::LightGray, ui::LightRed), "ΕΞΙ     "_cp);
+  ui::WriteAt(lx + 8, w.y + 7, blue, " :");
+  ui::WriteAt(w.x + 2, w.y + 9, black, "   Στηλες : "_cp);
 }
 
 // The counters as they stand. They only grow, so a number never needs clearing.
 void ShowCounts(const Layout& w, const SearchCounts& c) {
-  const std::uint8_t black = shell::Attr(shell::LightGray, shell::Black);
+  const std::uint8_t black = ui::Attr(ui::LightGray, ui::Black);
   for (int k = 0; k <= 6; ++k)
-    shell::WriteAt(w.x + 17, w.y + 1 + k, black, std::to_string(c.match[k]));
-  shell::WriteAt(w.x + 14, w.y + 9, black, std::to_string(c.read));
+    ui::WriteAt(w.x + 17, w.y + 1 + k, black, std::to_string(c.match[k]));
+  ui::WriteAt(w.x + 14, w.y + 9, black, std::to_string(c.read));
 }
 
 // Reads one key whole (an extended key is the byte 0 and its scan code).
@@ -98,14 +99,14 @@ bool StopAsked(const Layout& w, const SearchCounts& c) {
   std::uint8_t key = ReadWholeKey(extended);
   if (extended || key != kEsc) return false;
   ShowCounts(w, c);
-  return shell::ShowMessage(5) == 1;
+  return ui::ShowMessage(ui::Msg::ConfirmStop) == 1;
 }
 
 // Answers true when every column was read.
 bool Search(platform::FileHandle& f, const Layout& w, SearchCounts& c) {
   DrawWindow(w);
   std::uint64_t size = 0;
-  if (shell::Retry([&] { return platform::FileSize(f, size); }) != 0) return false;
+  if (core::Retry([&] { return platform::FileSize(f, size); }) != 0) return false;
   // Whole records only: a torn last record is not read.
   c = SearchCounts{};
   c.total = std::uint32_t(std::min<std::uint64_t>(size / 6, 0xFFFFFFFFu));
@@ -115,7 +116,7 @@ bool Search(platform::FileHandle& f, const Layout& w, SearchCounts& c) {
   while (c.read < c.total) {
     const std::size_t n = std::min<std::size_t>(kBlockRecords, c.total - c.read);
     const std::uint64_t offset = std::uint64_t(c.read) * 6;
-    if (shell::Retry([&] {
+    if (core::Retry([&] {
           int rc = platform::SeekTo(f, offset);
           return rc != 0 ? rc : platform::ReadBytes(f, block.data(), n * 6);
         }) != 0)
@@ -143,22 +144,22 @@ void ColumnSearch(int x, int y) {
   platform::FileHandle f;
   if (!processing::OpenColumnsForReading(f)) return;
   const Layout w{x, y};
-  shell::SetTextAttr(shell::Attr(shell::LightGray, shell::White));
-  if (shell::OpenBox(x, y, x + 26, y + 10, shell::Attr(shell::LightGray, shell::White)) == 1) {
+  ui::SetTextAttr(ui::Attr(ui::LightGray, ui::White));
+  if (ui::OpenBox(x, y, x + 26, y + 10, ui::Attr(ui::LightGray, ui::White)) == 1) {
     LastSearch = SearchCounts{};
     if (Search(f, w, LastSearch)) {
       for (int i = 0; i < 3; ++i) {
-        shell::Tone(2000, 300);
+        ui::Tone(2000, 300);
         platform::Delay(250);
       }
       bool extended = false;
       while (ReadWholeKey(extended) != kEsc || extended) {
       }
     }
-    shell::PopWindow(25);
+    ui::PopWindow(25);
   }
-  shell::Retry([&] { return platform::CloseFile(f); });
-  shell::SetTextAttr(shell::Attr(shell::LightGray, shell::Black));
+  core::Retry([&] { return platform::CloseFile(f); });
+  ui::SetTextAttr(ui::Attr(ui::LightGray, ui::Black));
 }
 
 }  // namespace history

@@ -4,26 +4,28 @@
 #include <cstring>
 #include <string>
 
-#include "history/draw_history.h"
-#include "history/stats_cache.h"
+#include "core/draw_history.h"
+#include "core/prompts.h"
+#include "core/stats_cache.h"
+#include "core/system_files.h"
 #include "platform/cp737.h"
 #include "platform/files.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
-#include "shell/colours.h"
-#include "shell/input_field.h"
-#include "shell/menu_bar.h"
-#include "shell/messages.h"
-#include "shell/text_writer.h"
-#include "shell/window_stack.h"
-#include "systems/system_files.h"
+#include "ui/colours.h"
+#include "ui/input_field.h"
+#include "ui/menu.h"
+#include "ui/messages.h"
+#include "ui/program_end.h"
+#include "ui/text_writer.h"
+#include "ui/window_stack.h"
 
 namespace history {
 
 namespace {
 
-using shell::Attr;
+using ui::Attr;
 
 constexpr int kX = 5, kY = 3;  // origin of the list window
 constexpr int kRows = 18;
@@ -51,14 +53,14 @@ struct LineColours {
 LineColours ColoursOf(int style) {
   switch (style) {
     case 1:
-      return {Attr(shell::Blue, shell::LightCyan), Attr(shell::Blue, shell::Yellow),
-              Attr(shell::Blue, shell::LightGray)};
+      return {Attr(ui::Blue, ui::LightCyan), Attr(ui::Blue, ui::Yellow),
+              Attr(ui::Blue, ui::LightGray)};
     case 3:
-      return {Attr(shell::Red, shell::LightGreen), Attr(shell::Red, shell::Yellow),
-              Attr(shell::Red, shell::LightGray)};
+      return {Attr(ui::Red, ui::LightGreen), Attr(ui::Red, ui::Yellow),
+              Attr(ui::Red, ui::LightGray)};
     default:
-      return {Attr(shell::LightGray, shell::Magenta), Attr(shell::LightGray, shell::Black),
-              Attr(shell::LightGray, shell::Red)};
+      return {Attr(ui::LightGray, ui::Magenta), Attr(ui::LightGray, ui::Black),
+              Attr(ui::LightGray, ui::Red)};
   }
 }
 
@@ -73,18 +75,17 @@ std::string FieldText(const DrawRecord& d, int f) {
 // One draw on one screen line: style 1 cursor line, 2 ordinary line, 3 entry box line.
 void DrawLine(int x, int y, int style, const DrawRecord& d, long drawNumber) {
   const LineColours c = ColoursOf(style);
-  shell::WriteAt(x + 1, y, c.values, " ");
-  shell::WriteAt(x + 2, y, c.number, RightAligned(drawNumber, 4));
-  shell::WriteAt(x + 6, y, c.values, "     ");
-  for (int k = 0; k < 6; ++k)
-    shell::WriteAt(x + kFieldOffset[k], y, c.values, FieldText(d, k) + " ");
-  shell::WriteAt(x + 29, y, c.values, "    ");
-  shell::WriteAt(x + 33, y, c.values, FieldText(d, 6));
-  shell::WriteAt(x + 35, y, c.slash, "/");
-  shell::WriteAt(x + 36, y, c.values, FieldText(d, 7));
-  shell::WriteAt(x + 38, y, c.slash, "/");
-  shell::WriteAt(x + 39, y, c.values, FieldText(d, 8));
-  shell::WriteAt(x + 43, y, c.values, " ");
+  ui::WriteAt(x + 1, y, c.values, " ");
+  ui::WriteAt(x + 2, y, c.number, RightAligned(drawNumber, 4));
+  ui::WriteAt(x + 6, y, c.values, "     ");
+  for (int k = 0; k < 6; ++k) ui::WriteAt(x + kFieldOffset[k], y, c.values, FieldText(d, k) + " ");
+  ui::WriteAt(x + 29, y, c.values, "    ");
+  ui::WriteAt(x + 33, y, c.values, FieldText(d, 6));
+  ui::WriteAt(x + 35, y, c.slash, "/");
+  ui::WriteAt(x + 36, y, c.values, FieldText(d, 7));
+  ui::WriteAt(x + 38, y, c.slash, "/");
+  ui::WriteAt(x + 39, y, c.values, FieldText(d, 8));
+  ui::WriteAt(x + 43, y, c.values, " ");
 }
 
 bool AllBytesSet(const DrawRecord& d) {
@@ -107,7 +108,7 @@ struct OpenHistory {
   // On the way out of an ending program no dialog may be asked.
   ~OpenHistory() { Close(false); }
   void Close(bool withRetry = true) {
-    if (file.IsOpen() && withRetry) shell::Retry([&] { return platform::CloseFile(file); });
+    if (file.IsOpen() && withRetry) core::Retry([&] { return platform::CloseFile(file); });
     if (file.IsOpen()) platform::CloseFile(file);
     if (!path.empty()) platform::SetReadOnly(path, true);
     path.clear();
@@ -118,10 +119,10 @@ struct OpenHistory {
 // with statistics of the old one (an existing cache is trusted at the next start), so they
 // are brought up to date before the program ends.
 void AskExit(OpenHistory& history) {
-  if (shell::ShowMessage(0) != 1) return;
+  if (ui::ShowMessage(ui::Msg::ConfirmExit) != 1) return;
   history.Close();
   if (HistoryChange != 0) UpdateStatistics(HistoryChange);
-  shell::ExitProgram(shell::NoMessage);
+  ui::ExitProgram(ui::NoMessage);
 }
 
 class Editor {
@@ -154,7 +155,7 @@ class Editor {
   void Append();
   std::uint32_t CountRecords() {
     std::uint32_t n = 0;
-    shell::Retry([&] { return RecordCount(file_, n); });
+    core::Retry([&] { return RecordCount(file_, n); });
     return n;
   }
 
@@ -174,7 +175,7 @@ bool Editor::Load(int mode, std::uint32_t a, std::uint32_t b) {
   std::uint32_t count = std::min<std::uint32_t>(b - a + 1, kRows);
   DrawRecord* target = mode == kLoadEnd ? &page_[kRows] : &page_[1];
   if (mode == kLoadEnd) count = 1;
-  int rc = shell::Retry([&] {
+  int rc = core::Retry([&] {
     int r = platform::SeekTo(file_, std::uint64_t(a) * kDrawRecordSize);
     return r != 0 ? r : platform::ReadBytes(file_, target, count * kDrawRecordSize);
   });
@@ -190,28 +191,26 @@ void Editor::Shift(bool top) {
 
 bool Editor::WriteDraw(std::uint32_t index, DrawRecord& d) {
   SortNumbers(d);
-  return shell::Retry([&] { return SaveDrawAt(path_, file_, index, d); }) == 0;
+  return core::Retry([&] { return SaveDrawAt(path_, file_, index, d); }) == 0;
 }
 
 bool Editor::EntryBox(DrawRecord& d, std::uint32_t index, bool isNew) {
   const int bx = kX - 3;
   const int cursorRow = ScreenRow(cursor_);
   const int by = cursorRow < 14 ? cursorRow + 2 : cursorRow - 7;
-  if (shell::OpenBox(bx, by, bx + 44, by + 4, Attr(shell::Red, shell::LightGray)) != 1)
-    return false;
+  if (ui::OpenBox(bx, by, bx + 44, by + 4, Attr(ui::Red, ui::LightGray)) != 1) return false;
   std::string_view title = isNew ? "Εισαγωγή Νέας Στήλης"_cp : "Τροποποίηση Στήλης"_cp;
-  shell::WriteAt(bx + 1, by, Attr(shell::Red, shell::LightGray), "[");
-  shell::WriteAt(bx + 2, by, Attr(shell::Red, shell::White), title);
-  shell::WriteAt(bx + 2 + static_cast<int>(title.size()), by, Attr(shell::Red, shell::LightGray),
-                 "]");
+  ui::WriteAt(bx + 1, by, Attr(ui::Red, ui::LightGray), "[");
+  ui::WriteAt(bx + 2, by, Attr(ui::Red, ui::White), title);
+  ui::WriteAt(bx + 2 + static_cast<int>(title.size()), by, Attr(ui::Red, ui::LightGray), "]");
   if (isNew) std::memset(&d, 0, sizeof d);
   DrawLine(bx, by + 2, 3, d, long(index) + 1);
 
-  const std::uint8_t selected = Attr(shell::Red, shell::LightGray);
-  const std::uint8_t hidden = Attr(shell::Red, shell::Red);
+  const std::uint8_t selected = Attr(ui::Red, ui::LightGray);
+  const std::uint8_t hidden = Attr(ui::Red, ui::Red);
   auto mark = [&](int f, std::uint8_t attr) {
-    shell::WriteAt(bx + kFieldOffset[f] + 1, by + 1, attr, "\x1F");
-    shell::WriteAt(bx + kFieldOffset[f] + 1, by + 3, attr, "\x1E");
+    ui::WriteAt(bx + kFieldOffset[f] + 1, by + 1, attr, "\x1F");
+    ui::WriteAt(bx + kFieldOffset[f] + 1, by + 3, attr, "\x1E");
   };
   auto* bytes = reinterpret_cast<std::uint8_t*>(&d);
   int field = 0;
@@ -232,9 +231,9 @@ bool Editor::EntryBox(DrawRecord& d, std::uint32_t index, bool isNew) {
           Beep();
           continue;
         }
-        if (shell::ShowMessage(100) == 1) save = done = true;
+        if (ui::ShowMessage(ui::Msg::SaveEditedDraw) == 1) save = done = true;
       } else if (scan == kF1) {
-        shell::HandleCommonKey(scan, 0, 0);
+        ui::HandleCommonKey(scan, 0, 0);
       } else if (scan == kAltX) {
         AskExit(history_);
       }
@@ -243,9 +242,9 @@ bool Editor::EntryBox(DrawRecord& d, std::uint32_t index, bool isNew) {
     } else if (key >= '0' && key <= '9') {
       const int x = bx + kFieldOffset[field];
       const int width = field == 8 ? 4 : 2;
-      mark(field, static_cast<std::uint8_t>(selected + shell::kBlink));
-      shell::SetTextAttr(Attr(shell::Red, shell::Yellow));
-      std::string text = shell::ReadField(x, by + 2, width, key, 'L');
+      mark(field, static_cast<std::uint8_t>(selected + ui::kBlink));
+      ui::SetTextAttr(Attr(ui::Red, ui::Yellow));
+      std::string text = ui::ReadField(x, by + 2, width, key, 'L');
       long value = 0;
       for (char c : text) value = c >= '0' && c <= '9' ? value * 10 + (c - '0') : value;
       const long low = field < 6 ? 1 : field == 8 ? kYearBase + 1 : 1;
@@ -254,7 +253,7 @@ bool Editor::EntryBox(DrawRecord& d, std::uint32_t index, bool isNew) {
         bytes[field] = static_cast<std::uint8_t>(field == 8 ? value - kYearBase : value);
       else
         Beep();
-      shell::WriteAt(x, by + 2, Attr(shell::Red, shell::Yellow), FieldText(d, field));
+      ui::WriteAt(x, by + 2, Attr(ui::Red, ui::Yellow), FieldText(d, field));
       mark(field, selected);
     }
   }
@@ -263,7 +262,7 @@ bool Editor::EntryBox(DrawRecord& d, std::uint32_t index, bool isNew) {
     HistoryChange = isNew && HistoryChange == 0 ? 1 : 255;
     saved = true;
   }
-  shell::PopWindow(0);
+  ui::PopWindow(0);
   return saved;
 }
 
@@ -331,9 +330,9 @@ void Editor::Run() {
   DrawRows(1, static_cast<int>(r));
 
   for (;;) {
-    shell::ScrollMarks(1, static_cast<std::int32_t>(total_), static_cast<std::int32_t>(first_ + 1),
-                       static_cast<std::int32_t>(last_ + 1), shell::LightGray, shell::Red,
-                       shell::White, kX + 44, kY + 19);
+    ui::ScrollMarks(1, static_cast<std::int32_t>(total_), static_cast<std::int32_t>(first_ + 1),
+                    static_cast<std::int32_t>(last_ + 1), ui::LightGray, ui::Red, ui::White,
+                    kX + 44, kY + 19);
     std::uint8_t key = platform::ReadKey();
     if (key == kEsc) return;
     if (key != 0) continue;
@@ -411,7 +410,7 @@ void Editor::Run() {
         Append();
         break;
       case kF1:
-        shell::HandleCommonKey(scan, 0, 0);
+        ui::HandleCommonKey(scan, 0, 0);
         break;
       case kAltX:
         AskExit(history_);
@@ -431,15 +430,15 @@ void WinningColumnsEditor() {
   platform::SetReadOnly(path, false);
   h.path = path;
   int rc =
-      shell::Retry([&] { return platform::OpenFile(h.file, path, platform::OpenMode::ReadWrite); });
+      core::Retry([&] { return platform::OpenFile(h.file, path, platform::OpenMode::ReadWrite); });
   if (rc != 0) {
     h.Close();
     HistoryFailure(HistoryStep::Open, rc);
   }
-  if (shell::OpenBox(kX, kY, kX + 44, kY + 19, Attr(shell::LightGray, shell::White)) == 1) {
+  if (ui::OpenBox(kX, kY, kX + 44, kY + 19, Attr(ui::LightGray, ui::White)) == 1) {
     Editor editor(h);
     editor.Run();
-    shell::PopWindow(0);
+    ui::PopWindow(0);
   }
   h.Close();
   if (HistoryChange != 0) UpdateStatistics(HistoryChange);

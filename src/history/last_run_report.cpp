@@ -3,15 +3,15 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/analysis_record.h"
+#include "core/patterns.h"
+#include "core/system_files.h"
 #include "platform/cp737.h"
 #include "platform/keyboard.h"
-#include "processing/analysis_record.h"
-#include "processing/patterns.h"
-#include "shell/colours.h"
-#include "shell/messages.h"
-#include "shell/text_writer.h"
-#include "shell/window_stack.h"
-#include "systems/system_files.h"
+#include "ui/colours.h"
+#include "ui/messages.h"
+#include "ui/text_writer.h"
+#include "ui/window_stack.h"
 
 namespace history {
 
@@ -31,7 +31,7 @@ class Line {
  public:
   Line(int x, int y) : x_(x), y_(y) {}
   Line& Put(std::uint8_t attr, std::string_view text) {
-    shell::WriteAt(x_, y_, attr, text);
+    ui::WriteAt(x_, y_, attr, text);
     x_ += int(text.size());
     return *this;
   }
@@ -85,14 +85,14 @@ std::int32_t CouponCount(std::int32_t accepted) {
 
 void LastRunReport(int x, int y) {
   if (!systems::HasAnalysis) {
-    shell::ShowMessage(28);
+    ui::ShowMessage(ui::Msg::NotProcessed);
     return;
   }
-  const std::uint8_t label = shell::Attr(shell::Blue, shell::LightGray);
-  const std::uint8_t value = shell::Attr(shell::Blue, shell::Yellow);
-  const std::uint8_t white = shell::Attr(shell::Blue, shell::White);
-  shell::SetTextAttr(label);
-  if (shell::OpenBox(x, y, x + 67, y + 15, label) != 1) return;
+  const std::uint8_t label = ui::Attr(ui::Blue, ui::LightGray);
+  const std::uint8_t value = ui::Attr(ui::Blue, ui::Yellow);
+  const std::uint8_t white = ui::Attr(ui::Blue, ui::White);
+  ui::SetTextAttr(label);
+  if (ui::OpenBox(x, y, x + 67, y + 15, label) != 1) return;
   const processing::AnalysisRecord& a = processing::Analysis;
   const int cx = x + 10;
 
@@ -150,7 +150,7 @@ void LastRunReport(int x, int y) {
 
   // An extended key is taken whole, so that its scan code does not reach the menu.
   if (platform::ReadKey() == 0) platform::ReadKey();
-  shell::PopWindow(0);
+  ui::PopWindow(0);
 }
 
 }  // namespace history

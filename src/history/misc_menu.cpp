@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/params.h"
 #include "history/column_search.h"
 #include "history/history_editor.h"
 #include "history/last_run_report.h"
@@ -10,12 +11,12 @@
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "printing/columns_viewer.h"
-#include "processing/params.h"
-#include "shell/colours.h"
-#include "shell/input_field.h"
-#include "shell/status_line.h"
-#include "shell/text_writer.h"
-#include "shell/window_stack.h"
+#include "ui/colours.h"
+#include "ui/input_field.h"
+#include "ui/pulldown_menu.h"
+#include "ui/status_line.h"
+#include "ui/text_writer.h"
+#include "ui/window_stack.h"
 
 namespace history {
 
@@ -30,7 +31,7 @@ constexpr int kPanelX = 34, kPanelY = 14;
 constexpr int kToggleX = 33, kToggleY = 14;
 constexpr int kSimulatorPanelX = 3, kSimulatorPanelY = 2;
 
-const shell::MenuItem kMenuItems[kItems] = {
+const ui::MenuItem kMenuItems[kItems] = {
     {" Αποψη Προτεινομένων "_cp, 2}, {" Τελευταία Επεξε/σία "_cp, 1},
     {" Αναζήτηση   Στηλών  "_cp, 4}, {" Νικήτριες   Στήλες  "_cp, 1},
     {" Εξομοιωτής          "_cp, 1},
@@ -49,99 +50,74 @@ const std::uint8_t kHotKeys[kItems][4] = {
 int remembered = 1;
 bool hookRegistered = false;
 
-int ItemOfHotKey(std::uint8_t key) {
-  return shell::MenuHotItem(kHotKeys, kItems, key);
-}
-
 // The Alt keys of the six other menus; the menu's own title letter does nothing here.
-shell::MenuCode LeaveCode(std::uint8_t scan) {
-  const shell::MenuCode code = shell::MenuNavigationCode(scan);
-  return code == 17 ? shell::kMenuClosed : code;
-}
-
 class Menu {
  public:
-  Menu(int x, int y) : x_(x), y_(y), cursor_(x, y, kMenuItems, kItems, kWidth) {}
+  Menu(int x, int y) : x_(x), y_(y) {}
 
-  shell::MenuCode Run() {
-    if (shell::DrawMenuBox(x_, y_, x_ + 22, y_ + 6, kMenuItems, kItems) != 1) return 0;
-    cursor_.Show(remembered);
-    if (shell::PanelVisible) shell::ShowPanel(kPanelX, kPanelY);
-    const shell::MenuCode code = Loop();
-    if (shell::PanelShown()) shell::HidePanel();
-    shell::PopWindow(0);
-    shell::SetTextAttr(shell::Attr(shell::LightGray, shell::Black));
-    remembered = cursor_.item();
-    return code;
+  ui::MenuCode Run() {
+    ui::PullDownMenu menu;
+    menu.x = x_;
+    menu.y = y_;
+    menu.right = 22;
+    menu.bottom = 6;
+    menu.items = kMenuItems;
+    menu.count = kItems;
+    menu.width = kWidth;
+    menu.hotKeys = kHotKeys;
+    menu.ownCode = 17;  // Alt-D, this menu's own title
+    menu.panelX = kPanelX;
+    menu.panelY = kPanelY;
+    menu.toggleX = kToggleX;
+    menu.toggleY = kToggleY;
+    menu.closingAttr = ui::Attr(ui::LightGray, ui::Black);
+    menu.enter = [this](int item) {
+      Enter(item);
+      return true;
+    };
+    return ui::RunPullDownMenu(menu, remembered);
   }
 
  private:
   int ItemRow(int item) const { return y_ + item; }
 
   // Runs the selected item; the menu stays open.
-  void Enter() {
-    const int below = ItemRow(cursor_.item()) + 1;
-    const bool panel = shell::PanelShown();
-    switch (cursor_.item()) {
+  void Enter(int item) {
+    const int below = ItemRow(item) + 1;
+    const bool panel = ui::PanelShown();
+    switch (item) {
       case 1:
-        if (panel) shell::HidePanel();
+        if (panel) ui::HidePanel();
         printing::ProposedColumnsViewer(3, below);
         break;
       case 2:
-        if (panel) shell::HidePanel();
+        if (panel) ui::HidePanel();
         LastRunReport(10, below);
         break;
       case 3:
-        if (panel) shell::HidePanel();
+        if (panel) ui::HidePanel();
         ColumnSearch(x_ - 2, below);
         break;
       case 4:
-        if (panel) shell::HidePanel();
-        shell::PointerMark(x_ + 1, ItemRow(cursor_.item()), true);
+        if (panel) ui::HidePanel();
+        ui::PointerMark(x_ + 1, ItemRow(item), true);
         WinningColumnsEditor();
-        shell::PointerMark(x_ + 1, ItemRow(cursor_.item()), false);
+        ui::PointerMark(x_ + 1, ItemRow(item), false);
         break;
       case 5:
         if (panel) {
-          shell::HidePanel();
-          shell::ShowPanel(kSimulatorPanelX, kSimulatorPanelY);
+          ui::HidePanel();
+          ui::ShowPanel(kSimulatorPanelX, kSimulatorPanelY);
         }
         RunSimulator(x_ - 43, below);
-        if (shell::PanelShown()) shell::HidePanel();
+        if (ui::PanelShown()) ui::HidePanel();
         break;
     }
-    shell::SetTextAttr(shell::Attr(shell::LightGray, shell::Black));
-    if (shell::PanelVisible && !shell::PanelShown()) shell::ShowPanel(kPanelX, kPanelY);
-  }
-
-  shell::MenuCode Loop() {
-    for (;;) {
-      const std::uint8_t key = platform::ReadKey();
-      if (key == kEsc) return shell::kMenuClosed;
-      if (key == kEnter) {
-        Enter();
-        continue;
-      }
-      if (key != 0) {
-        if (int hot = ItemOfHotKey(key)) cursor_.Select(hot);
-        continue;
-      }
-      const std::uint8_t scan = platform::ReadKey();
-      if (const int to = cursor_.Target(scan)) {
-        cursor_.Select(to);
-        continue;
-      }
-      if (scan == kF6) {
-        shell::TogglePanel(kToggleX, kToggleY);
-        continue;
-      }
-      if (shell::MenuCode code = LeaveCode(scan); code != 0) return code;
-      shell::HandleCommonKey(scan, kPanelX, kPanelY);
-    }
+    ui::SetTextAttr(ui::Attr(ui::LightGray, ui::Black));
+    if (ui::PanelVisible && !ui::PanelShown()) ui::ShowPanel(kPanelX, kPanelY);
   }
 
   int x_, y_;
-  shell::MenuCursor cursor_;
 };
 
 }  // namespace
@@ -153,7 +129,7 @@ void ResetMiscMenu() {
   remembered = 1;
 }
 
-shell::MenuCode MiscMenu(int x, int y) {
+ui::MenuCode MiscMenu(int x, int y) {
   if (!hookRegistered) {
     processing::AddParamsResetHook(&ResetMiscMenu);
     hookRegistered = true;

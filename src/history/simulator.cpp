@@ -3,8 +3,13 @@
 #include <cstring>
 #include <string>
 
-#include "history/draw_history.h"
-#include "history/stats_cache.h"
+#include "core/draw_history.h"
+#include "core/methods.h"
+#include "core/number_utils.h"
+#include "core/params.h"
+#include "core/prompts.h"
+#include "core/stats_cache.h"
+#include "core/system_files.h"
 #include "platform/clock.h"
 #include "platform/cp737.h"
 #include "platform/files.h"
@@ -13,18 +18,16 @@
 #include "platform/random.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
-#include "processing/methods.h"
-#include "processing/number_utils.h"
-#include "processing/params.h"
-#include "shell/colours.h"
-#include "shell/input_field.h"
-#include "shell/menu_bar.h"
-#include "shell/messages.h"
-#include "shell/status_line.h"
-#include "shell/text_writer.h"
-#include "shell/window_stack.h"
 #include "systems/help_viewer.h"
-#include "systems/system_files.h"
+#include "ui/colours.h"
+#include "ui/input_field.h"
+#include "ui/menu.h"
+#include "ui/messages.h"
+#include "ui/number_grid.h"
+#include "ui/program_end.h"
+#include "ui/status_line.h"
+#include "ui/text_writer.h"
+#include "ui/window_stack.h"
 
 namespace history {
 
@@ -114,44 +117,43 @@ class Simulator {
   void Run();
 
  private:
-  std::uint8_t Label() const { return shell::Attr(shell::Blue, shell::LightGray); }
-  std::uint8_t Value() const { return shell::Attr(shell::Blue, shell::Yellow); }
+  std::uint8_t Label() const { return ui::Attr(ui::Blue, ui::LightGray); }
+  std::uint8_t Value() const { return ui::Attr(ui::Blue, ui::Yellow); }
 
   void DrawLayout() {
-    shell::DrawShadow(x_, y_, x_ + 67, y_ + 10);
-    shell::SetTextAttr(Label());
-    shell::DrawFrame(x_, y_, x_ + 67, y_ + 10, 3);
-    processing::DrawNumberGrid(x_ + 4, y_ + 2);
-    shell::WriteAt(x_ + 40, y_ + 2, Label(), "Τρέχουσες  : "_cp);
-    shell::WriteAt(x_ + 40, y_ + 3, Label(), "Συνολικές  : "_cp);
-    shell::WriteAt(x_ + 40, y_ + 5, Label(), "Προορισμός : 0"_cp);
+    ui::DrawShadow(x_, y_, x_ + 67, y_ + 10);
+    ui::SetTextAttr(Label());
+    ui::DrawFrame(x_, y_, x_ + 67, y_ + 10, 3);
+    ui::DrawNumberGrid(x_ + 4, y_ + 2);
+    ui::WriteAt(x_ + 40, y_ + 2, Label(), "Τρέχουσες  : "_cp);
+    ui::WriteAt(x_ + 40, y_ + 3, Label(), "Συνολικές  : "_cp);
+    ui::WriteAt(x_ + 40, y_ + 5, Label(), "Προορισμός : 0"_cp);
     ShowRunCount();
-    shell::WriteAt(x_ + 53, y_ + 3, Value(),
-                   std::to_string(systems::HasSimulation ? Simulation.Total : 0));
+    ui::WriteAt(x_ + 53, y_ + 3, Value(),
+                std::to_string(systems::HasSimulation ? Simulation.Total : 0));
     for (int cell = 1; cell <= kMaxStep; ++cell) PaintSliderCell(cell);
     DrawSoundSwitch();
   }
 
-  void ShowRunCount() { shell::WriteAt(x_ + 53, y_ + 2, Value(), std::to_string(run_.runCount)); }
-  void ShowTotal() { shell::WriteAt(x_ + 53, y_ + 3, Value(), std::to_string(Simulation.Total)); }
+  void ShowRunCount() { ui::WriteAt(x_ + 53, y_ + 2, Value(), std::to_string(run_.runCount)); }
+  void ShowTotal() { ui::WriteAt(x_ + 53, y_ + 3, Value(), std::to_string(Simulation.Total)); }
 
   void PaintSliderCell(int cell) {
-    const std::uint8_t attr =
-        shell::Attr(shell::Blue, cell <= run_.step ? shell::LightRed : shell::LightGray);
+    const std::uint8_t attr = ui::Attr(ui::Blue, cell <= run_.step ? ui::LightRed : ui::LightGray);
     const std::string shade(1, kShade);
-    shell::WriteAt(x_ + 39 + cell, y_ + 7, attr, shade);
-    shell::WriteAt(x_ + 39 + cell, y_ + 8, attr, shade);
+    ui::WriteAt(x_ + 39 + cell, y_ + 7, attr, shade);
+    ui::WriteAt(x_ + 39 + cell, y_ + 8, attr, shade);
   }
 
   void DrawSoundSwitch() {
     const int x = x_ + 62;
-    const std::uint8_t red = shell::Attr(shell::Blue, shell::LightRed);
-    const std::uint8_t gray = shell::Attr(shell::Blue, shell::LightGray);
+    const std::uint8_t red = ui::Attr(ui::Blue, ui::LightRed);
+    const std::uint8_t gray = ui::Attr(ui::Blue, ui::LightGray);
     const std::string shade(1, kShade), note(1, kNote);
-    shell::WriteAt(x, y_ + 6, shell::Attr(shell::Blue, shell::Yellow), run_.sound ? note : " ");
-    shell::WriteAt(x, y_ + 7, run_.sound ? red : gray, shade);
-    shell::WriteAt(x, y_ + 8, run_.sound ? gray : red, shade);
-    shell::WriteAt(x, y_ + 9, gray, run_.sound ? " " : note);
+    ui::WriteAt(x, y_ + 6, ui::Attr(ui::Blue, ui::Yellow), run_.sound ? note : " ");
+    ui::WriteAt(x, y_ + 7, run_.sound ? red : gray, shade);
+    ui::WriteAt(x, y_ + 8, run_.sound ? gray : red, shade);
+    ui::WriteAt(x, y_ + 9, gray, run_.sound ? " " : note);
   }
 
   void Faster() {
@@ -205,7 +207,7 @@ class Simulator {
 
   void WaitOnlyKey(std::uint8_t code) {
     if (code == kAltX) {
-      if (shell::ShowMessage(0) == 1) shell::ExitProgram(shell::NoMessage);
+      if (ui::ShowMessage(ui::Msg::ConfirmExit) == 1) ui::ExitProgram(ui::NoMessage);
     } else if (code == kF1) {
       systems::HelpViewer();
     }
@@ -231,16 +233,16 @@ class Simulator {
   }
 
   void MarkNumber(std::uint8_t n, std::uint8_t attr) {
-    processing::DrawGridNumber(x_ + 4, y_ + 2, n, attr);
+    ui::DrawGridNumber(x_ + 4, y_ + 2, n, attr);
   }
   void UnmarkAll(const std::uint8_t column[6]) {
     for (int k = 0; k < 6; ++k) MarkNumber(column[k], Label());
   }
 
   bool ReadTarget(std::uint32_t& target) {
-    shell::SetTextAttr(Value());
-    const std::string text = shell::ReadField(x_ + 53, y_ + 5, -5, 0, 'L');
-    shell::SetTextAttr(Label());
+    ui::SetTextAttr(Value());
+    const std::string text = ui::ReadField(x_ + 53, y_ + 5, -5, 0, 'L');
+    ui::SetTextAttr(Label());
     if (text.empty()) return false;
     std::uint32_t value = 0;
     for (char c : text) {
@@ -254,21 +256,21 @@ class Simulator {
 
   void Reset() {
     ResetSimulationFor();
-    shell::WriteAt(x_ + 53, y_ + 3, Value(), std::string(10, ' '));
+    ui::WriteAt(x_ + 53, y_ + 3, Value(), std::string(10, ' '));
   }
 
   void Save() {
     if (systems::SaveParams() != 0) {
       systems::HasSimulation = false;
-      shell::DrawStatusLine();
+      ui::DrawStatusLine();
       return;
     }
     for (int k = 0; k < 6; ++k) Simulation.LastDraw[k] = LastDraw[std::size_t(k)];
-    const int rc = shell::Retry([] {
+    const int rc = core::Retry([] {
       return platform::SaveWholeFile(systems::Files.Simulation, &Simulation, kSimulationRecordSize);
     });
     systems::HasSimulation = rc == 0;
-    shell::DrawStatusLine();
+    ui::DrawStatusLine();
   }
 
   int x_, y_;
@@ -282,8 +284,8 @@ void Simulator::Run() {
 
   std::uint32_t target = 0;
   if (!ReadTarget(target)) {
-    shell::ShowMessage(1001);
-    shell::PopWindow(0);
+    ui::ShowMessage(ui::Msg::SimulationRange);
+    ui::PopWindow(0);
     return;
   }
   if (!systems::HasSimulation) Reset();
@@ -292,8 +294,8 @@ void Simulator::Run() {
     Reset();
   }
   if (systems::HasSimulation && Simulation.Total >= target) {
-    if (shell::ShowMessage(1005) != 1) {
-      shell::PopWindow(0);
+    if (ui::ShowMessage(ui::Msg::DeleteSimulation) != 1) {
+      ui::PopWindow(0);
       return;
     }
     Reset();
@@ -313,14 +315,14 @@ void Simulator::Run() {
     ShowTotal();
     for (int k = 0; k < 6; ++k) {
       if (run_.delay > 0)
-        MarkNumber(column[k], shell::Attr(shell::LightGray, shell::Red) + shell::kBlink);
+        MarkNumber(column[k], ui::Attr(ui::LightGray, ui::Red) + ui::kBlink);
       else
         UnmarkAll(column);
       if (!run_.stop) {
         if (run_.sound) Beep();
         Wait(1);
       }
-      if (run_.delay > 0) MarkNumber(column[k], shell::Attr(shell::LightGray, shell::Red));
+      if (run_.delay > 0) MarkNumber(column[k], ui::Attr(ui::LightGray, ui::Red));
     }
     if (!run_.stop) Wait(3);
     if (run_.delay > 0) UnmarkAll(column);
@@ -335,30 +337,30 @@ void Simulator::Run() {
   Save();
   platform::PresentScreen();
   if (platform::ReadKey() == 0) platform::ReadKey();
-  shell::PopWindow(0);
-  shell::SetTextAttr(shell::Attr(shell::LightGray, shell::Black));
+  ui::PopWindow(0);
+  ui::SetTextAttr(ui::Attr(ui::LightGray, ui::Black));
 }
 
 }  // namespace
 
 void RunSimulator(int x, int y) {
   if (processing::ChosenCount() <= 6) {
-    shell::ShowMessage(21);
+    ui::ShowMessage(ui::Msg::TooFewNumbers);
     return;
   }
   // A group smaller than the part drawn from it could never complete a column: such a
   // method is refused as processing refuses it.
   if (!processing::IsComplete(processing::Params.Method)) {
-    shell::ShowMessage(22);
+    ui::ShowMessage(ui::Msg::MethodIncomplete);
     return;
   }
   if (systems::HasSimulation && Simulation.Total > 0 &&
       Simulation.Method != processing::Params.Method) {
-    if (shell::ShowMessage(1000) != 1) return;
+    if (ui::ShowMessage(ui::Msg::OtherMethodSimulation) != 1) return;
     systems::HasSimulation = false;
-    shell::DrawStatusLine();
+    ui::DrawStatusLine();
   }
-  if (shell::PushWindow(x, y, x + 69, y + 12) != 1) return;
+  if (ui::PushWindow(x, y, x + 69, y + 12) != 1) return;
   Simulator(x, y).Run();
 }
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "history/simulation_record.h"
+#include "core/simulation_record.h"
 
 namespace history {
 

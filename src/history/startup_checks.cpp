@@ -2,16 +2,17 @@
 
 #include <string>
 
+#include "core/draw_history.h"
+#include "core/stats_cache.h"
+#include "core/system_files.h"
 #include "history/about_box.h"
-#include "history/draw_history.h"
-#include "history/stats_cache.h"
 #include "platform/cp737.h"
 #include "platform/files.h"
-#include "shell/colours.h"
-#include "shell/menu_bar.h"
-#include "shell/text_writer.h"
-#include "shell/window_stack.h"
-#include "systems/system_files.h"
+#include "ui/colours.h"
+#include "ui/menu.h"
+#include "ui/program_end.h"
+#include "ui/text_writer.h"
+#include "ui/window_stack.h"
 
 namespace history {
 
@@ -20,8 +21,8 @@ namespace {
 PrinterSetupLoader printerSetupLoader = nullptr;
 
 void CheckDiskSpace() {
-  if (shell::DiskSpaceClass() == 255)
-    shell::ExitProgram(std::string("Δεν υπάρχει αρκετός χώρος στο δίσκο."_cp));
+  if (systems::DiskSpaceClass() == 255)
+    ui::ExitProgram(std::string("Δεν υπάρχει αρκετός χώρος στο δίσκο."_cp));
 }
 
 }  // namespace
@@ -32,9 +33,9 @@ void SetPrinterSetupLoader(PrinterSetupLoader loader) {
 
 void ShadeScreen() {
   const std::string row(80, static_cast<char>(177));
-  const std::uint8_t attr = shell::Attr(shell::LightGray, shell::LightBlue);
-  for (int y = 1; y <= 25; ++y) shell::WriteAt(1, y, attr, row);
-  shell::SetTextAttr(shell::Attr(shell::LightGray, shell::Black));
+  const std::uint8_t attr = ui::Attr(ui::LightGray, ui::LightBlue);
+  for (int y = 1; y <= 25; ++y) ui::WriteAt(1, y, attr, row);
+  ui::SetTextAttr(ui::Attr(ui::LightGray, ui::Black));
 }
 
 void StartupChecks() {
@@ -47,7 +48,7 @@ void StartupChecks() {
 
   std::string current = platform::CurrentDir();
   if (current.empty())
-    shell::ExitProgram(std::string("Πρόβλημα εύρεσης διαδρομής. "_cp) + std::to_string(3));
+    ui::ExitProgram(std::string("Πρόβλημα εύρεσης διαδρομής. "_cp) + std::to_string(3));
   systems::HomeDir = current;
   systems::WorkDir = systems::HomeDir;
   systems::AddBackslash(systems::WorkDir);

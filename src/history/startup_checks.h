@@ -1,6 +1,6 @@
 // What runs once before the menu bar is drawn: disk space, home directory, the latest draw,
 // the statistics, the printer settings, the shaded screen and the about box. Any failure
-// ends the application through shell::ExitProgram with its message.
+// ends the application through ui::ExitProgram with its message.
 #pragma once
 
 namespace history {

@@ -2,6 +2,8 @@
 // the front end presents. Columns and rows count from 1 as the program sees them.
 #pragma once
 
+#include "platform/memory_budget.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -35,13 +37,5 @@ inline bool OnScreen(int x, int y) {
 void PresentScreen();
 // For long work: shows the cell array if the last presentation is older than ~1/30 s.
 void PresentIfDue();
-
-// Memory budget standing in for the DOS heap: the window stack asks it before it saves
-// a rectangle. Ample by default; tests set it small to reach the out-of-memory paths.
-std::size_t LargestFreeBlock();
-void SetMemoryBudget(std::size_t bytes);  // total bytes that may be held at once
-bool AllocateBudget(std::size_t bytes);   // false (nothing taken) when it does not fit
-void ReleaseBudget(std::size_t bytes);
-void ResetMemoryBudget();  // back to the ample default, nothing held
 
 }  // namespace platform

@@ -3,21 +3,24 @@
 #include <cstring>
 #include <string>
 
+#include "core/columns_file.h"
+#include "core/number_utils.h"
+#include "core/prompts.h"
+#include "core/system_files.h"
 #include "platform/cp737.h"
 #include "platform/files.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
-#include "processing/columns_file.h"
-#include "processing/number_utils.h"
-#include "shell/colours.h"
-#include "shell/input_field.h"
-#include "shell/menu_bar.h"
-#include "shell/messages.h"
-#include "shell/text_writer.h"
-#include "shell/window_stack.h"
 #include "systems/help_viewer.h"
-#include "systems/system_files.h"
+#include "ui/colours.h"
+#include "ui/input_field.h"
+#include "ui/menu.h"
+#include "ui/messages.h"
+#include "ui/number_grid.h"
+#include "ui/program_end.h"
+#include "ui/text_writer.h"
+#include "ui/window_stack.h"
 
 namespace printing {
 
@@ -33,10 +36,10 @@ enum class LoadMode { All, Home, End };
 enum class ShiftMode { Left, Right };
 
 std::uint8_t Normal() {
-  return shell::Attr(shell::Blue, shell::LightGray);
+  return ui::Attr(ui::Blue, ui::LightGray);
 }
 std::uint8_t Bright() {
-  return shell::Attr(shell::Blue, shell::Yellow);
+  return ui::Attr(ui::Blue, ui::Yellow);
 }
 
 void Beep() {
@@ -74,8 +77,8 @@ class Viewer {
 
   bool ReadRecord(std::int32_t index, std::uint8_t out[6]) {
     const std::uint64_t offset = std::uint64_t(index) * 6;
-    if (shell::Retry([&] { return platform::SeekTo(f_, offset); }) != 0) return false;
-    return shell::Retry([&] { return platform::ReadBytes(f_, out, 6); }) == 0;
+    if (core::Retry([&] { return platform::SeekTo(f_, offset); }) != 0) return false;
+    return core::Retry([&] { return platform::ReadBytes(f_, out, 6); }) == 0;
   }
 
   bool Load(LoadMode mode, std::int32_t a, std::int32_t b) {
@@ -103,7 +106,7 @@ class Viewer {
   void DrawSlot(int slot, std::uint8_t attr) {
     const int col = x_ + 2 + 3 * (slot - 1);
     for (int k = 0; k < 6; ++k)
-      shell::WriteAt(col, y_ + 2 + k, attr, TwoDigits(s_.slots[slot - 1][k]));
+      ui::WriteAt(col, y_ + 2 + k, attr, TwoDigits(s_.slots[slot - 1][k]));
   }
 
   void DrawStrip() {
@@ -114,43 +117,43 @@ class Viewer {
   // Clears an eight-character value field and writes the number and the ordinal mark.
   void WriteOrdinal(int y, std::int32_t value) {
     const int x = x_ + 64;
-    shell::WriteAt(x, y, Normal(), std::string(8, ' '));
+    ui::WriteAt(x, y, Normal(), std::string(8, ' '));
     std::string text = std::to_string(value);
-    shell::WriteAt(x, y, Bright(), text);
-    shell::WriteAt(x + int(text.size()), y, Normal(), std::string(1, char(kOrdinalMark)));
+    ui::WriteAt(x, y, Bright(), text);
+    ui::WriteAt(x + int(text.size()), y, Normal(), std::string(1, char(kOrdinalMark)));
   }
 
   void Highlight() {
     WriteOrdinal(y_ + 10, CurrentColumn());
     const int col = CursorColumn();
-    shell::WriteAt(col + 1, y_ + 1, Bright(), std::string(1, char(31)));
+    ui::WriteAt(col + 1, y_ + 1, Bright(), std::string(1, char(31)));
     DrawSlot(s_.cursor, Bright());
     for (int k = 0; k < 6; ++k)
-      processing::DrawGridNumber(x_ + 1, y_ + 9, s_.slots[s_.cursor - 1][k],
-                                 shell::Attr(shell::LightGray, shell::Red));
-    shell::WriteAt(col + 1, y_ + 8, Bright(), std::string(1, char(30)));
-    shell::SetTextAttr(Normal());
+      ui::DrawGridNumber(x_ + 1, y_ + 9, s_.slots[s_.cursor - 1][k],
+                         ui::Attr(ui::LightGray, ui::Red));
+    ui::WriteAt(col + 1, y_ + 8, Bright(), std::string(1, char(30)));
+    ui::SetTextAttr(Normal());
   }
 
   void Unhighlight() {
     const int col = CursorColumn();
-    shell::WriteAt(col + 1, y_ + 1, Normal(), " ");
-    shell::WriteAt(col + 1, y_ + 8, Normal(), " ");
+    ui::WriteAt(col + 1, y_ + 1, Normal(), " ");
+    ui::WriteAt(col + 1, y_ + 8, Normal(), " ");
     DrawSlot(s_.cursor, Normal());
     for (int k = 0; k < 6; ++k)
-      processing::DrawGridNumber(x_ + 1, y_ + 9, s_.slots[s_.cursor - 1][k], Normal());
+      ui::DrawGridNumber(x_ + 1, y_ + 9, s_.slots[s_.cursor - 1][k], Normal());
   }
 
   void ShowPage() { WriteOrdinal(y_ + 13, CurrentPage()); }
 
   void Start() {
-    shell::SetTextAttr(Normal());
-    processing::DrawNumberGrid(x_ + 1, y_ + 9);
-    shell::WriteAt(x_ + 44, y_ + 10, Normal(), "ΤΡΕΧΟΥΣΑ  Στήλη   : "_cp);
-    shell::WriteAt(x_ + 44, y_ + 11, Normal(),
-                   std::string("Συνολικές Στήλες  : "_cp) + std::to_string(s_.total));
-    shell::WriteAt(x_ + 44, y_ + 13, Normal(), "ΤΡΕΧΟΥΣΑ  Σελίδα  : "_cp);
-    shell::WriteAt(
+    ui::SetTextAttr(Normal());
+    ui::DrawNumberGrid(x_ + 1, y_ + 9);
+    ui::WriteAt(x_ + 44, y_ + 10, Normal(), "ΤΡΕΧΟΥΣΑ  Στήλη   : "_cp);
+    ui::WriteAt(x_ + 44, y_ + 11, Normal(),
+                std::string("Συνολικές Στήλες  : "_cp) + std::to_string(s_.total));
+    ui::WriteAt(x_ + 44, y_ + 13, Normal(), "ΤΡΕΧΟΥΣΑ  Σελίδα  : "_cp);
+    ui::WriteAt(
         x_ + 44, y_ + 14, Normal(),
         std::string("Σύνολο    Σελίδων : "_cp) + std::to_string((s_.total + kSlots - 1) / kSlots));
     WriteOrdinal(y_ + 13, 1);
@@ -254,11 +257,11 @@ class Viewer {
         return;
       case kF1:
         systems::HelpViewer();
-        shell::SetTextAttr(Normal());
+        ui::SetTextAttr(Normal());
         return;
       case kAltX:
-        if (shell::ShowMessage(0) == 1) shell::ExitProgram(shell::NoMessage);
-        shell::SetTextAttr(Normal());
+        if (ui::ShowMessage(ui::Msg::ConfirmExit) == 1) ui::ExitProgram(ui::NoMessage);
+        ui::SetTextAttr(Normal());
         return;
       default:
         return;
@@ -267,9 +270,8 @@ class Viewer {
 
   void KeyLoop() {
     while (ok_) {
-      shell::ScrollMarks(1, s_.total, s_.first + 1, s_.last + 1, shell::ColorTable[shell::Blue],
-                         shell::ColorTable[shell::Yellow], shell::ColorTable[shell::LightGray],
-                         x_ + 74, y_ + 16);
+      ui::ScrollMarks(1, s_.total, s_.first + 1, s_.last + 1, ui::ColorTable[ui::Blue],
+                      ui::ColorTable[ui::Yellow], ui::ColorTable[ui::LightGray], x_ + 74, y_ + 16);
       const std::uint8_t key = platform::ReadKey();
       if (key == kEsc) return;
       if (key != 0) continue;
@@ -291,21 +293,20 @@ void ProposedColumnsViewer(int x, int y) {
   if (!processing::OpenColumnsForReading(f)) return;
   std::uint64_t size = 0;
   std::int32_t total = 0;
-  if (shell::Retry([&] { return platform::FileSize(f, size); }) == 0) {
+  if (core::Retry([&] { return platform::FileSize(f, size); }) == 0) {
     // Whole records only: a torn record at the end is never read.
     const std::uint64_t records = size / 6;
     total = records > 0x7FFFFFFF ? 0x7FFFFFFF : std::int32_t(records);
   }
   LastViewer = ViewerState{};
-  if (total > 0 &&
-      shell::OpenBox(x, y, x + 74, y + 16, shell::Attr(shell::Blue, shell::LightGray)) == 1) {
+  if (total > 0 && ui::OpenBox(x, y, x + 74, y + 16, ui::Attr(ui::Blue, ui::LightGray)) == 1) {
     Viewer viewer(f, x, y, total);
     viewer.Run();
     LastViewer = viewer.State();
-    shell::PopWindow(0);
+    ui::PopWindow(0);
   }
-  shell::Retry([&] { return platform::CloseFile(f); });
-  shell::SetTextAttr(shell::Attr(shell::LightGray, shell::Black));
+  core::Retry([&] { return platform::CloseFile(f); });
+  ui::SetTextAttr(ui::Attr(ui::LightGray, ui::Black));
 }
 
 }  // namespace printing

@@ -3,7 +3,7 @@
 namespace printing {
 
 // Not built yet: closes at once.
-shell::MenuCode PrintMenu(int x, int y) {
+ui::MenuCode PrintMenu(int x, int y) {
   (void)x;
   (void)y;
   return 0;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "shell/menu_bar.h"
+#include "ui/menu.h"
 
 namespace printing {
 
-shell::MenuCode PrintMenu(int x, int y);
+ui::MenuCode PrintMenu(int x, int y);
 
 }  // namespace printing

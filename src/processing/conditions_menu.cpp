@@ -5,18 +5,18 @@
 #include <string>
 #include <string_view>
 
+#include "core/conditions.h"
+#include "core/params.h"
 #include "platform/cp737.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
-#include "processing/conditions.h"
-#include "processing/params.h"
-#include "shell/colours.h"
-#include "shell/input_field.h"
-#include "shell/messages.h"
-#include "shell/status_line.h"
-#include "shell/text_writer.h"
-#include "shell/window_stack.h"
 #include "systems/condition_editor.h"
+#include "ui/colours.h"
+#include "ui/input_field.h"
+#include "ui/messages.h"
+#include "ui/status_line.h"
+#include "ui/text_writer.h"
+#include "ui/window_stack.h"
 
 namespace processing {
 
@@ -34,8 +34,8 @@ constexpr int kLastTop = kRows - kVisible + 1;  // 46
 constexpr int kWidth = 22;                      // a blank, the 19-character text, two blanks
 
 using namespace platform::keys;
-constexpr shell::MenuCode kOwnAltCode = 14;  // Alt-O: this menu's own title letter
-constexpr int kPanelX = 19;                  // the panel floats one row below the cursor row
+constexpr ui::MenuCode kOwnAltCode = 14;  // Alt-O: this menu's own title letter
+constexpr int kPanelX = 19;               // the panel floats one row below the cursor row
 
 // Every reset of the parameters, the conditions-only one of Ctrl+R and Ctrl+A included,
 // puts the window back at the top.
@@ -93,17 +93,17 @@ class Menu {
  public:
   Menu(int x, int y) : x_(x), y_(y) {}
 
-  shell::MenuCode Run() {
-    if (shell::DrawMenuBox(x_, y_, x_ + kWidth + 1, y_ + kVisible + 1, nullptr, 0) < 0) return 0;
+  ui::MenuCode Run() {
+    if (ui::DrawMenuBox(x_, y_, x_ + kWidth + 1, y_ + kVisible + 1, nullptr, 0) < 0) return 0;
     ConditionsMenuPosition& s = ConditionsMenuState;
     if (s.top < 1 || s.top > kLastTop || s.bottom != s.top + kVisible - 1 || s.cursor < s.top ||
         s.cursor > s.bottom || !IsConditionRow(s.cursor))
       ResetConditionsMenuState();
     DrawAll();
-    const shell::MenuCode code = Loop();
-    shell::HidePanel();
-    shell::PopWindow(0);
-    shell::SetTextAttr(shell::Attr(shell::LightGray, shell::Black));
+    const ui::MenuCode code = Loop();
+    ui::HidePanel();
+    ui::PopWindow(0);
+    ui::SetTextAttr(ui::Attr(ui::LightGray, ui::Black));
     return code;
   }
 
@@ -120,10 +120,8 @@ class Menu {
     text.replace(1, body.size(), body);
     if (c != 0 && Active[c]) text.back() = "√"_cp[0];
     const bool current = row == s.cursor;
-    shell::WriteAt(x_ + 1, ScreenRow(row),
-                   current ? shell::Attr(shell::Blue, shell::White)
-                           : shell::Attr(shell::LightGray, shell::Black),
-                   text);
+    ui::WriteAt(x_ + 1, ScreenRow(row),
+                current ? ui::Attr(ui::Blue, ui::White) : ui::Attr(ui::LightGray, ui::Black), text);
   }
 
   void DrawAll() {
@@ -177,36 +175,36 @@ class Menu {
 
   // Where the editors float the panel: one row below the cursor (it moves itself up when
   // it would reach too low), so the cursor row is never under it.
-  void ShowPanel() { shell::ShowPanel(kPanelX, ScreenRow(State().cursor) + 1); }
+  void ShowPanel() { ui::ShowPanel(kPanelX, ScreenRow(State().cursor) + 1); }
 
   void EditCondition() {
     const int c = ConditionOfMenuRow(State().cursor);
     Active[c] = systems::ConditionEditor(c, Active[c]);
     DrawRow(State().cursor);
-    shell::DrawStatusLine();
+    ui::DrawStatusLine();
   }
 
-  void SetAll(std::uint16_t message, std::uint8_t fill) {
-    if (shell::ShowMessage(message) == 1) {
+  void SetAll(ui::Msg message, std::uint8_t fill) {
+    if (ui::ShowMessage(message) == 1) {
       ResetParams(ResetPart::Conditions, fill);
       DrawAll();
     }
-    shell::DrawStatusLine();
+    ui::DrawStatusLine();
   }
 
-  shell::MenuCode Loop() {
+  ui::MenuCode Loop() {
     for (;;) {
       ShowPanel();
       const std::uint8_t key = platform::ReadKey();
-      shell::HidePanel();  // rows may be redrawn under it
-      if (key == kEsc) return shell::kMenuClosed;
+      ui::HidePanel();  // rows may be redrawn under it
+      if (key == kEsc) return ui::kMenuClosed;
       if (key != 0) {
         if (key == kEnter)
           EditCondition();
         else if (key == kCtrlR)
-          SetAll(10001, 0);
+          SetAll(ui::Msg::AllConditionsOff, 0);
         else if (key == kCtrlA)
-          SetAll(10002, 1);
+          SetAll(ui::Msg::AllConditionsOn, 1);
         continue;
       }
       const std::uint8_t scan = platform::ReadKey();
@@ -236,14 +234,14 @@ class Menu {
           MoveTo(ConditionRowFrom(kRows, -1), kLastTop);
           continue;
         case kF6:
-          shell::PanelVisible = !shell::PanelVisible;
+          ui::PanelVisible = !ui::PanelVisible;
           continue;
         default:
           break;
       }
-      const shell::MenuCode code = shell::MenuNavigationCode(scan);
+      const ui::MenuCode code = ui::MenuNavigationCode(scan);
       if (code != 0 && code != kOwnAltCode) return code;
-      shell::HandleCommonKey(scan, kPanelX, ScreenRow(State().cursor) + 1);
+      ui::HandleCommonKey(scan, kPanelX, ScreenRow(State().cursor) + 1);
     }
   }
 
@@ -256,7 +254,7 @@ int ConditionOfMenuRow(int row) {
   return row >= 1 && row <= kRows ? kRowCondition[row] : 0;
 }
 
-shell::MenuCode ConditionsMenu(int x, int y) {
+ui::MenuCode ConditionsMenu(int x, int y) {
   (void)kHookRegistered;
   return Menu(x, y).Run();
 }

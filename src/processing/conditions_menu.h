@@ -3,7 +3,7 @@
 // turn every condition off or on.
 #pragma once
 
-#include "shell/menu_bar.h"
+#include "ui/menu.h"
 
 namespace processing {
 
@@ -24,6 +24,6 @@ int ConditionOfMenuRow(int row);
 
 // The menu with its frame at (x, y) to (x + 23, y + 20). Answers the code of the key that
 // closed it (0 after Esc, or when its window cannot be saved).
-shell::MenuCode ConditionsMenu(int x, int y);
+ui::MenuCode ConditionsMenu(int x, int y);
 
 }  // namespace processing

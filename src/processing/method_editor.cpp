@@ -5,19 +5,20 @@
 #include <string>
 #include <string_view>
 
+#include "core/methods.h"
+#include "core/params.h"
+#include "core/patterns.h"
+#include "core/system_files.h"
 #include "platform/cp737.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
-#include "processing/methods.h"
-#include "processing/params.h"
-#include "processing/patterns.h"
-#include "shell/colours.h"
-#include "shell/menu_bar.h"
-#include "shell/messages.h"
-#include "shell/status_line.h"
-#include "shell/text_writer.h"
-#include "shell/window_stack.h"
-#include "systems/system_files.h"
+#include "processing/method_choice.h"
+#include "ui/colours.h"
+#include "ui/menu.h"
+#include "ui/messages.h"
+#include "ui/status_line.h"
+#include "ui/text_writer.h"
+#include "ui/window_stack.h"
 
 namespace processing {
 
@@ -37,31 +38,31 @@ constexpr char kFrameSide = static_cast<char>(179);
 constexpr std::uint8_t kFirstGroupLetter = 152;
 
 std::uint8_t WindowAttr() {
-  return shell::Attr(shell::Blue, shell::LightGray);
+  return ui::Attr(ui::Blue, ui::LightGray);
 }
 std::uint8_t ChosenAttr() {
-  return shell::Attr(shell::Blue, shell::White);
+  return ui::Attr(ui::Blue, ui::White);
 }
 std::uint8_t FreeAttr() {
-  return shell::Attr(shell::Blue, shell::LightGray);
+  return ui::Attr(ui::Blue, ui::LightGray);
 }
 std::uint8_t LetterAttr() {
-  return shell::Attr(shell::Blue, shell::LightGreen);
+  return ui::Attr(ui::Blue, ui::LightGreen);
 }
 std::uint8_t DotAttr() {
-  return shell::Attr(shell::Blue, shell::LightGray);
+  return ui::Attr(ui::Blue, ui::LightGray);
 }
 std::uint8_t MarkAttr() {
-  return shell::Attr(shell::Blue, shell::Yellow);
+  return ui::Attr(ui::Blue, ui::Yellow);
 }
 std::uint8_t LabelAttr() {
-  return shell::Attr(shell::Blue, shell::LightCyan);
+  return ui::Attr(ui::Blue, ui::LightCyan);
 }
 std::uint8_t ValueAttr() {
-  return shell::Attr(shell::Blue, shell::White);
+  return ui::Attr(ui::Blue, ui::White);
 }
 std::uint8_t WarningAttr() {
-  return shell::Attr(shell::Blue, shell::LightRed);
+  return ui::Attr(ui::Blue, ui::LightRed);
 }
 
 int GridColumnOf(int n) {
@@ -86,21 +87,21 @@ class Editor {
   explicit Editor(int m) : m_(m), parts_(PatternParts(m)) {}
 
   bool Run() {
-    if (shell::PushWindow(kWindowLeft, kWindowTop, kWindowRight + 2, kWindowBottom + 1) < 0)
+    if (ui::PushWindow(kWindowLeft, kWindowTop, kWindowRight + 2, kWindowBottom + 1) < 0)
       return false;
-    shell::DrawShadow(kWindowLeft, kWindowTop, kWindowRight, kWindowBottom);
-    shell::SetTextAttr(WindowAttr());
-    shell::DrawFrame(kWindowLeft, kWindowTop, kWindowRight, kWindowBottom, 3);
+    ui::DrawShadow(kWindowLeft, kWindowTop, kWindowRight, kWindowBottom);
+    ui::SetTextAttr(WindowAttr());
+    ui::DrawFrame(kWindowLeft, kWindowTop, kWindowRight, kWindowBottom, 3);
     for (int c = 1; c <= 7; ++c)
-      shell::WriteAt(ColumnX(c) + 2, kLabelRow, LabelAttr(), PatternName(m_));
+      ui::WriteAt(ColumnX(c) + 2, kLabelRow, LabelAttr(), PatternName(m_));
     for (int n = 1; n <= 49; ++n) DrawNumber(n);
-    shell::WriteAt(kReportLabelX, kGroupRow, FreeAttr(), "Γκρούπ:   "_cp);
-    shell::WriteAt(kReportLabelX, kColumnsRow, FreeAttr(), "Στήλες:   "_cp);
+    ui::WriteAt(kReportLabelX, kGroupRow, FreeAttr(), "Γκρούπ:   "_cp);
+    ui::WriteAt(kReportLabelX, kColumnsRow, FreeAttr(), "Στήλες:   "_cp);
     DrawReports();
     Marks(true);
     Loop();
-    shell::PopWindow(0);
-    shell::SetTextAttr(shell::Attr(shell::LightGray, shell::Black));
+    ui::PopWindow(0);
+    ui::SetTextAttr(ui::Attr(ui::LightGray, ui::Black));
     // Re-selecting the current method unchanged would only ask to drop the stored results.
     if (changed_ || Params.Method != m_) SelectMethod(m_);
     return changed_;
@@ -115,14 +116,14 @@ class Editor {
     char text[3];
     std::snprintf(text, sizeof text, "%2d", n);
     const bool chosen = IsChosen(n);
-    shell::WriteAt(x, y, chosen ? ChosenAttr() : FreeAttr(), text);
+    ui::WriteAt(x, y, chosen ? ChosenAttr() : FreeAttr(), text);
     for (int g = 1; g <= parts_; ++g) {
       if (!chosen)
-        shell::WriteAt(x + 1 + g, y, FreeAttr(), " ");
+        ui::WriteAt(x + 1 + g, y, FreeAttr(), " ");
       else if (Group(n) == g)
-        shell::WriteAt(x + 1 + g, y, LetterAttr(), GroupLetter(g));
+        ui::WriteAt(x + 1 + g, y, LetterAttr(), GroupLetter(g));
       else
-        shell::WriteAt(x + 1 + g, y, DotAttr(), ".");
+        ui::WriteAt(x + 1 + g, y, DotAttr(), ".");
     }
   }
 
@@ -133,11 +134,11 @@ class Editor {
     const int y = kFirstGridRow + GridRowOf(current_) - 1;
     auto put = [&](int cx, int cy, char mark) {
       if (on)
-        shell::WriteAt(cx, cy, MarkAttr(), std::string_view(&mark, 1));
+        ui::WriteAt(cx, cy, MarkAttr(), std::string_view(&mark, 1));
       else if (cx == kWindowLeft)
-        shell::WriteAt(cx, cy, WindowAttr(), std::string_view(&kFrameSide, 1));
+        ui::WriteAt(cx, cy, WindowAttr(), std::string_view(&kFrameSide, 1));
       else
-        shell::WriteAt(cx, cy, WindowAttr(), " ");
+        ui::WriteAt(cx, cy, WindowAttr(), " ");
     };
     put(x - 1, y, kMarkRight);
     put(x + 2 + parts_, y, kMarkLeft);
@@ -157,40 +158,40 @@ class Editor {
   }
 
   void DrawReports() {
-    shell::WriteAt(kReportX, kGroupRow, FreeAttr(), std::string(kWindowRight - kReportX, ' '));
-    shell::GotoXY(kReportX, kGroupRow);
+    ui::WriteAt(kReportX, kGroupRow, FreeAttr(), std::string(kWindowRight - kReportX, ' '));
+    ui::GotoXY(kReportX, kGroupRow);
     for (int g = 1; g <= parts_; ++g) {
       const int required = PartSize(m_, g);
       const int available = GroupSize(g, m_);
-      shell::SetTextAttr(ValueAttr());
-      shell::WriteNumber(required);
-      shell::Write(GroupLetter(g));
-      shell::Write("[");
-      shell::WriteNumber(available);
+      ui::SetTextAttr(ValueAttr());
+      ui::WriteNumber(required);
+      ui::Write(GroupLetter(g));
+      ui::Write("[");
+      ui::WriteNumber(available);
       if (available < required) {
-        shell::Write(",");
-        shell::SetTextAttr(WarningAttr());
-        shell::WriteNumber(available - required);
-        shell::SetTextAttr(ValueAttr());
+        ui::Write(",");
+        ui::SetTextAttr(WarningAttr());
+        ui::WriteNumber(available - required);
+        ui::SetTextAttr(ValueAttr());
       }
-      shell::Write("]");
-      if (g < parts_) shell::Write("  ");
+      ui::Write("]");
+      if (g < parts_) ui::Write("  ");
     }
 
     const std::int32_t total = ColumnTotal(m_);
     const std::int32_t full = ColumnTotal(kFullDevelopment);
     char share[32];
     std::snprintf(share, sizeof share, "%.2f", full > 0 ? 100.0 * total / full : 0.0);
-    shell::WriteAt(kReportX, kColumnsRow, FreeAttr(), std::string(kWindowRight - kReportX, ' '));
-    shell::SetTextAttr(ValueAttr());
-    shell::GotoXY(kReportX, kColumnsRow);
-    shell::WriteNumber(total);
-    shell::Write("    [");
-    shell::Write(share);
-    shell::Write("%  ");
-    shell::WriteNumber(full);
-    shell::Write("]");
-    shell::SetTextAttr(WindowAttr());
+    ui::WriteAt(kReportX, kColumnsRow, FreeAttr(), std::string(kWindowRight - kReportX, ' '));
+    ui::SetTextAttr(ValueAttr());
+    ui::GotoXY(kReportX, kColumnsRow);
+    ui::WriteNumber(total);
+    ui::Write("    [");
+    ui::Write(share);
+    ui::Write("%  ");
+    ui::WriteNumber(full);
+    ui::Write("]");
+    ui::SetTextAttr(WindowAttr());
   }
 
   void AfterGroupChange() {
@@ -199,7 +200,7 @@ class Editor {
     Marks(false);
     Marks(true);
     DrawReports();
-    shell::DrawStatusLine();
+    ui::DrawStatusLine();
   }
 
   // Ctrl+Right (step 1) and Ctrl+Left (step −1): the next or previous group, wrapping.
@@ -217,7 +218,7 @@ class Editor {
   }
 
   void AllToFirstGroup() {
-    if (shell::ShowMessage(9) != 1 || !ConfirmLoss(m_)) return;
+    if (ui::ShowMessage(ui::Msg::AreYouSure) != 1 || !ConfirmLoss(m_)) return;
     bool any = false;
     for (int n = 1; n <= 49; ++n) {
       if (!IsChosen(n) || Group(n) == 1) continue;
@@ -272,7 +273,7 @@ class Editor {
           break;
         case kF1:
         case kAltX:
-          shell::HandleCommonKey(scan, 0, 0);
+          ui::HandleCommonKey(scan, 0, 0);
           break;
         default:
           break;

@@ -5,19 +5,21 @@
 #include <string>
 #include <string_view>
 
+#include "core/methods.h"
+#include "core/params.h"
+#include "core/patterns.h"
 #include "platform/cp737.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
+#include "processing/method_choice.h"
 #include "processing/method_editor.h"
-#include "processing/methods.h"
-#include "processing/params.h"
-#include "processing/patterns.h"
-#include "shell/colours.h"
-#include "shell/input_field.h"
-#include "shell/messages.h"
-#include "shell/status_line.h"
-#include "shell/text_writer.h"
-#include "shell/window_stack.h"
+#include "ui/colours.h"
+#include "ui/input_field.h"
+#include "ui/messages.h"
+#include "ui/pulldown_menu.h"
+#include "ui/status_line.h"
+#include "ui/text_writer.h"
+#include "ui/window_stack.h"
 
 namespace processing {
 
@@ -53,9 +55,9 @@ const std::array<std::string, kItems>& ItemTexts() {
   return texts;
 }
 
-const std::array<shell::MenuItem, kItems>& Items() {
-  static const std::array<shell::MenuItem, kItems> items = [] {
-    std::array<shell::MenuItem, kItems> t;
+const std::array<ui::MenuItem, kItems>& Items() {
+  static const std::array<ui::MenuItem, kItems> items = [] {
+    std::array<ui::MenuItem, kItems> t;
     for (int i = 0; i < kItems; ++i) t[i] = {ItemTexts()[i], -1};
     return t;
   }();
@@ -64,68 +66,51 @@ const std::array<shell::MenuItem, kItems>& Items() {
 
 class Menu {
  public:
-  Menu(int x, int y) : x_(x), y_(y), cursor_(x, y, Items().data(), kItems, kItemWidth) {}
+  Menu(int x, int y) : x_(x), y_(y) {}
 
-  shell::MenuCode Run() {
-    if (shell::DrawMenuBox(x_, y_, x_ + 10, y_ + 12, Items().data(), kItems) < 0) return 0;
-    Checks();
-    cursor_.Show(remembered);
-    shell::ShowPanel(kPanelX, kPanelY);
-    const shell::MenuCode code = Loop();
-    shell::HidePanel();
-    shell::PopWindow(0);
-    shell::SetTextAttr(shell::Attr(shell::LightGray, shell::Black));
-    remembered = cursor_.item();
-    return code;
+  ui::MenuCode Run() {
+    ui::PullDownMenu menu;
+    menu.x = x_;
+    menu.y = y_;
+    menu.right = 10;
+    menu.bottom = 12;
+    menu.items = Items().data();
+    menu.count = kItems;
+    menu.width = kItemWidth;
+    menu.ownCode = kOwnMenuCode;
+    menu.panelX = kPanelX;
+    menu.panelY = kPanelY;
+    menu.closingAttr = ui::Attr(ui::LightGray, ui::Black);
+    menu.drawn = [this] { Checks(); };
+    menu.enter = [this](int item) {
+      Enter(item);
+      return true;
+    };
+    return ui::RunPullDownMenu(menu, remembered);
   }
 
  private:
   // "√" on the current method's row, a blank on the others; the attributes stay.
   void Checks() {
     for (int i = 1; i <= kItems; ++i)
-      shell::WriteCharsAt(x_ + kCheckOffset, y_ + i,
-                          i == Params.Method ? "√"_cp : std::string_view(" "));
+      ui::WriteCharsAt(x_ + kCheckOffset, y_ + i,
+                       i == Params.Method ? "√"_cp : std::string_view(" "));
   }
 
-  void Enter() {
-    if (cursor_.item() == kFullDevelopment) {
+  void Enter(int item) {
+    if (item == kFullDevelopment) {
       if (Params.Method != kFullDevelopment) SelectMethod(kFullDevelopment);
     } else if (ChosenCount() < kMinimumChosen) {
-      shell::ShowMessage(21);
+      ui::ShowMessage(ui::Msg::TooFewNumbers);
     } else {
-      shell::HidePanel();
-      MethodEditor(cursor_.item());
-      shell::ShowPanel(kPanelX, kPanelY);
+      ui::HidePanel();
+      MethodEditor(item);
+      ui::ShowPanel(kPanelX, kPanelY);
     }
     Checks();
   }
 
-  shell::MenuCode Loop() {
-    for (;;) {
-      const std::uint8_t key = platform::ReadKey();
-      if (key == kEsc) return shell::kMenuClosed;
-      if (key == kEnter) {
-        Enter();
-        continue;
-      }
-      if (key != 0) continue;
-      const std::uint8_t scan = platform::ReadKey();
-      if (const int to = cursor_.Target(scan)) {
-        cursor_.Select(to);
-        continue;
-      }
-      if (scan == kF6) {
-        shell::TogglePanel(kPanelX, kPanelY);
-        continue;
-      }
-      const shell::MenuCode code = shell::MenuNavigationCode(scan);
-      if (code != 0 && code != kOwnMenuCode) return code;
-      shell::HandleCommonKey(scan, kPanelX, kPanelY);
-    }
-  }
-
   int x_, y_;
-  shell::MenuCursor cursor_;
 };
 
 }  // namespace
@@ -134,7 +119,7 @@ int MethodsMenuItem() {
   return remembered;
 }
 
-shell::MenuCode MethodsMenu(int x, int y) {
+ui::MenuCode MethodsMenu(int x, int y) {
   if (!hookRegistered) {
     AddParamsResetHook(&ResetMethodsMenu);
     hookRegistered = true;

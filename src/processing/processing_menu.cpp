@@ -2,18 +2,19 @@
 
 #include <cstdint>
 
+#include "core/engine.h"
+#include "core/params.h"
 #include "platform/cp737.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
-#include "processing/engine.h"
-#include "processing/params.h"
 #include "processing/processing_run.h"
-#include "shell/colours.h"
-#include "shell/input_field.h"
-#include "shell/messages.h"
-#include "shell/status_line.h"
-#include "shell/text_writer.h"
-#include "shell/window_stack.h"
+#include "ui/colours.h"
+#include "ui/input_field.h"
+#include "ui/messages.h"
+#include "ui/pulldown_menu.h"
+#include "ui/status_line.h"
+#include "ui/text_writer.h"
+#include "ui/window_stack.h"
 
 namespace processing {
 
@@ -22,13 +23,13 @@ namespace {
 constexpr int kItems = 2;
 constexpr int kWidth = 18;
 using namespace platform::keys;
-constexpr shell::MenuCode kOwnCode = 15;  // Alt-E, this menu's own title
+constexpr ui::MenuCode kOwnCode = 15;  // Alt-E, this menu's own title
 // The panel's place while the menu is open, also its F6 anchor.
 constexpr int kPanelX = 19, kPanelY = 17;
 constexpr int kDiskFull = 255, kDiskLimited = 0;
 
 // Item i runs in mode i: 1 with display, 2 with archiving.
-const shell::MenuItem kMenuItems[kItems] = {
+const ui::MenuItem kMenuItems[kItems] = {
     {"  ΜΕ    Εμφάνιση  "_cp, 2},
     {"  ΜΕ Αρχειοθέτηση "_cp, 5},
 };
@@ -44,106 +45,80 @@ const std::uint8_t kHotKeys[kItems][4] = {
 
 bool hookRegistered = false;
 
-int ItemOfHotKey(std::uint8_t key) {
-  return shell::MenuHotItem(kHotKeys, kItems, key);
-}
-
 class Menu {
  public:
-  Menu(int x, int y) : x_(x), y_(y), cursor_(x, y, kMenuItems, kItems, kWidth) {}
+  Menu(int x, int y) : x_(x), y_(y) {}
 
-  shell::MenuCode Run() {
-    if (shell::DrawMenuBox(x_, y_, x_ + 19, y_ + 3, kMenuItems, kItems) != 1) return 0;
-    cursor_.Show(ProcessingMenuItem);
-    shell::ShowPanel(kPanelX, kPanelY);
-    shell::MenuCode code = shell::kMenuClosed;
-    if (shell::DiskSpaceClass() == kDiskFull)
-      shell::ShowMessage(30);  // closes on the next key, which it reads
-    else
-      code = Loop();
-    shell::HidePanel();
-    shell::PopWindow(0);
-    shell::SetTextAttr(shell::Attr(shell::LightGray, shell::Black));
-    ProcessingMenuItem = cursor_.item();
-    return code;
+  ui::MenuCode Run() {
+    ui::PullDownMenu menu;
+    menu.x = x_;
+    menu.y = y_;
+    menu.right = 19;
+    menu.bottom = 3;
+    menu.items = kMenuItems;
+    menu.count = kItems;
+    menu.width = kWidth;
+    menu.hotKeys = kHotKeys;
+    menu.ownCode = kOwnCode;
+    menu.panelX = kPanelX;
+    menu.panelY = kPanelY;
+    menu.closingAttr = ui::Attr(ui::LightGray, ui::Black);
+    menu.opened = [] {
+      if (systems::DiskSpaceClass() != kDiskFull) return true;
+      ui::ShowMessage(ui::Msg::DiskFull);  // closes on the next key, which it reads
+      return false;
+    };
+    menu.enter = [this](int item) { return Enter(item); };
+    // Arriving by Up, Down or End on the item that writes the columns warns of a disk that
+    // has little room left.
+    menu.move = [](ui::MenuCursor& cursor, int to, std::uint8_t scan) {
+      const bool arrives = scan != kHome && to == kItems && cursor.item() != kItems;
+      cursor.Select(to);
+      if (arrives && systems::DiskSpaceClass() == kDiskLimited)
+        ui::ShowMessage(ui::Msg::DiskLimited);
+    };
+    return ui::RunPullDownMenu(menu, ProcessingMenuItem);
   }
 
  private:
-  // Arriving by Up, Down or End (`warns`) on the item that writes the columns warns of a
-  // disk that has little room left.
-  void Move(int item, bool warns) {
-    const bool arrives = warns && item == kItems && cursor_.item() != kItems;
-    cursor_.Select(item);
-    if (arrives && shell::DiskSpaceClass() == kDiskLimited) shell::ShowMessage(34);
-  }
-
-  void StartRun(Engine engine) {
-    const int row = y_ + cursor_.item();
-    shell::HidePanel();
+  void StartRun(int item, Engine engine) {
+    const int row = y_ + item;
+    ui::HidePanel();
     RunProcessing(x_ - 20, row + 1, engine);
-    shell::SetTextAttr(shell::Attr(shell::LightGray, shell::Black));
-    shell::ShowPanel(kPanelX, kPanelY);
+    ui::SetTextAttr(ui::Attr(ui::LightGray, ui::Black));
+    ui::ShowPanel(kPanelX, kPanelY);
   }
 
   // Answers false when the menu is to close (the disk is full).
-  bool Enter() {
-    if (shell::DiskSpaceClass() == kDiskFull) {
-      shell::ShowMessage(30);
+  bool Enter(int item) {
+    if (systems::DiskSpaceClass() == kDiskFull) {
+      ui::ShowMessage(ui::Msg::DiskFull);
       return false;
     }
-    processing::Run.mode = cursor_.item() == 2 ? kModeArchive : kModeDisplay;
+    processing::Run.mode = item == 2 ? kModeArchive : kModeDisplay;
     switch (CheckProcessable()) {
       case kProcessable:
-        StartRun(Engine::Normal);
+        StartRun(item, Engine::Normal);
         break;
       case kTooFewNumbers:
-        shell::ShowMessage(21);
+        ui::ShowMessage(ui::Msg::TooFewNumbers);
         break;
       case kIncompleteMethod:
-        shell::ShowMessage(22);
+        ui::ShowMessage(ui::Msg::MethodIncomplete);
         break;
       default:  // no active condition: every developed column is accepted
-        if (shell::ShowMessage(23) == 1) StartRun(Engine::Fast);
+        if (ui::ShowMessage(ui::Msg::NoConditionProcessAnyway) == 1) StartRun(item, Engine::Fast);
         break;
     }
     return true;
   }
 
-  shell::MenuCode Loop() {
-    for (;;) {
-      const std::uint8_t key = platform::ReadKey();
-      if (key == kEsc) return shell::kMenuClosed;
-      if (key == kEnter) {
-        if (!Enter()) return shell::kMenuClosed;
-        continue;
-      }
-      if (key != 0) {
-        if (const int hot = ItemOfHotKey(key)) cursor_.Select(hot);
-        continue;
-      }
-      const std::uint8_t scan = platform::ReadKey();
-      if (const int to = cursor_.Target(scan)) {
-        Move(to, scan != kHome);
-        continue;
-      }
-      if (scan == kF6) {
-        shell::TogglePanel(kPanelX, kPanelY);
-        continue;
-      }
-      if (const shell::MenuCode code = shell::MenuNavigationCode(scan);
-          code != 0 && code != kOwnCode)
-        return code;
-      shell::HandleCommonKey(scan, kPanelX, kPanelY);
-    }
-  }
-
   int x_, y_;
-  shell::MenuCursor cursor_;
 };
 
 }  // namespace
 
-shell::MenuCode ProcessingMenu(int x, int y) {
+ui::MenuCode ProcessingMenu(int x, int y) {
   if (!hookRegistered) {
     AddParamsResetHook(&ResetProcessingState);
     hookRegistered = true;

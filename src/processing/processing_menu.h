@@ -1,9 +1,9 @@
 #pragma once
 
-#include "shell/menu_bar.h"
+#include "ui/menu.h"
 
 namespace processing {
 
-shell::MenuCode ProcessingMenu(int x, int y);
+ui::MenuCode ProcessingMenu(int x, int y);
 
 }  // namespace processing

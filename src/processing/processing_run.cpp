@@ -3,21 +3,27 @@
 #include <chrono>
 #include <cstdio>
 
+#include "core/analysis_record.h"
+#include "core/engine.h"
+#include "core/methods.h"
+#include "core/params.h"
+#include "core/patterns.h"
+#include "core/prompts.h"
+#include "core/system_files.h"
 #include "platform/clock.h"
 #include "platform/cp737.h"
 #include "platform/files.h"
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
-#include "processing/analysis_record.h"
-#include "processing/engine.h"
-#include "processing/methods.h"
-#include "processing/params.h"
-#include "processing/patterns.h"
-#include "shell/colours.h"
-#include "shell/menu_bar.h"
-#include "shell/messages.h"
-#include "shell/text_writer.h"
-#include "shell/window_stack.h"
-#include "systems/system_files.h"
+#include "platform/program_exit.h"
+#include "platform/screen.h"
+#include "systems/help_viewer.h"
+#include "ui/colours.h"
+#include "ui/input_field.h"
+#include "ui/menu.h"
+#include "ui/messages.h"
+#include "ui/text_writer.h"
+#include "ui/window_stack.h"
 
 namespace processing {
 
@@ -27,30 +33,48 @@ void ResetProcessingState() {
   ProcessingMenuItem = 1;
 }
 
-std::string SystemFilePath(std::string_view ext) {
-  // The names formed for the file set (they follow a file found in another case).
-  const std::string* formed = nullptr;
-  if (ext == kColumnsExt) formed = &systems::Files.Columns;
-  if (ext == kAnalysisExt) formed = &systems::Files.Analysis;
-  if (ext == kSimulationExt) formed = &systems::Files.Simulation;
-  if (ext == kParamsExt) formed = &systems::Files.Params;
-  if (formed != nullptr && !formed->empty()) return *formed;
-  std::string path = systems::WorkDir;
-  path += shell::SystemName;
-  path += ext;
-  return path;
+bool AskNewPath(int x, int y) {
+  if (ui::OpenBox(x, y, x + 70, y + 4, ui::WhiteOnBlue) != 1) return false;
+  ui::WriteAt(x + 2, y, ui::WhiteOnBlue, "[");
+  constexpr std::string_view title = "Δώστε Νέα Διαδρομή"_cp;
+  ui::WriteAt(x + 3, y, ui::YellowOnBlue, title);
+  ui::WriteAt(x + 3 + static_cast<int>(title.size()), y, ui::WhiteOnBlue, "]");
+  ui::SetTextAttr(ui::WhiteOnBlue);
+  std::string path = ui::ReadField(x + 2, y + 2, -67, 0, 'P');
+  ui::PopWindow(0);
+  ui::SetTextAttr(Run.textAttr);
+  // The system's files are named in the new directory from then on; nothing is moved.
+  return systems::SetWorkDir(path);
 }
 
-bool DeleteResultFile(std::string_view ext) {
-  if (Run.interactive) {
-    int kind = ext == kSimulationExt ? systems::kSimulationFile
-               : ext == kColumnsExt  ? systems::kColumnsFile
-               : ext == kAnalysisExt ? systems::kAnalysisFile
-                                     : systems::kParamsFile;
-    return systems::DeleteSystemFile(kind);
+// The key check of the original keyboard read: an extended key gives 0 first (discarded)
+// and its scan code is held; the held code is what the read triggered by the next
+// keystroke answers, and that keystroke stays waiting. 19 (Ctrl+S, or Alt+R's scan code)
+// stops the run, 59 (";", or F1's scan code) shows help.
+bool LookAtKeyboard(core::RunKeys& keys, std::int32_t counted) {
+  (void)counted;
+  if (!Run.interactive) return true;
+  platform::PresentIfDue();
+  // A termination signal ends the program as any end does; the run stops first.
+  if (platform::TerminationRequested()) return false;
+  if (!platform::KeyWaiting()) return true;
+  int code;
+  if (keys.held >= 0) {
+    code = keys.held;
+    keys.held = -1;
+  } else {
+    code = platform::ReadKey();
+    if (code == 0) {
+      keys.held = platform::KeyWaiting() ? platform::ReadKey() : -1;
+      return true;
+    }
   }
-  int result = platform::DeleteFile(SystemFilePath(ext));
-  return result == 0 || result == 2;
+  if (code == platform::keys::kCtrlS) return false;
+  if (code == platform::keys::kF1) {
+    systems::HelpViewer();
+    ui::SetTextAttr(Run.textAttr);
+  }
+  return true;
 }
 
 int CheckProcessable() {
@@ -102,33 +126,33 @@ int SaveAnalysisFile() {
   Analysis.RunDayOfWeek = static_cast<std::uint16_t>(now.weekday);
   std::string path = SystemFilePath(kAnalysisExt);
   auto save = [&] { return platform::SaveWholeFile(path, &Analysis, sizeof Analysis); };
-  if (Run.interactive) return shell::Retry(save);
-  shell::LastError = save();
-  return shell::LastError;
+  if (Run.interactive) return core::Retry(save);
+  platform::LastError = save();
+  return platform::LastError;
 }
 
 namespace {
 
 void ShowNumber(int x, int y, long long value) {
-  shell::GotoXY(x, y);
-  shell::SetTextAttr(Run.valueAttr);
-  shell::WriteNumber(value);
+  ui::GotoXY(x, y);
+  ui::SetTextAttr(Run.valueAttr);
+  ui::WriteNumber(value);
 }
 
 void ShowTime(int x, int y, int h, int m, int s) {
-  shell::WriteAt(x, y, Run.valueAttr, TimeText(h, m, s));
+  ui::WriteAt(x, y, Run.valueAttr, TimeText(h, m, s));
 }
 
 void DrawRunWindow(int x, int y) {
-  const std::uint8_t label = shell::LightGreenOnBlue;
-  shell::WriteAt(x + 9, y + 2, label, "  Εναρξη"_cp);
-  shell::WriteAt(x + 9, y + 3, label, "Διάρκεια"_cp);
-  shell::WriteAt(x + 9, y + 4, label, "    Λήξη"_cp);
-  shell::WriteAt(x + 9, y + 6, label, "Μέθοδος Ανάπτυξης Αριθμών "_cp);
-  shell::WriteAt(x + 9, y + 8, label, "Σύνολο Αριθμών            "_cp);
-  shell::WriteAt(x + 9, y + 9, label, "Πλήρης Ανάπτυξη Αριθμών   "_cp);
-  shell::WriteAt(x + 9, y + 10, label, "Μετρημένες Στήλες.....    "_cp);
-  shell::WriteAt(x + 9, y + 11, label, "Προτεινόμενες Στήλες...   "_cp);
+  const std::uint8_t label = ui::LightGreenOnBlue;
+  ui::WriteAt(x + 9, y + 2, label, "  Εναρξη"_cp);
+  ui::WriteAt(x + 9, y + 3, label, "Διάρκεια"_cp);
+  ui::WriteAt(x + 9, y + 4, label, "    Λήξη"_cp);
+  ui::WriteAt(x + 9, y + 6, label, "Μέθοδος Ανάπτυξης Αριθμών "_cp);
+  ui::WriteAt(x + 9, y + 8, label, "Σύνολο Αριθμών            "_cp);
+  ui::WriteAt(x + 9, y + 9, label, "Πλήρης Ανάπτυξη Αριθμών   "_cp);
+  ui::WriteAt(x + 9, y + 10, label, "Μετρημένες Στήλες.....    "_cp);
+  ui::WriteAt(x + 9, y + 11, label, "Προτεινόμενες Στήλες...   "_cp);
 }
 
 // Three groups of four tones; a waiting key ends the group it sounds in and, after that
@@ -137,7 +161,7 @@ void Beep() {
   for (int group = 0; group < 3; ++group) {
     bool key = false;
     for (int tone = 0; tone < 4 && !key; ++tone) {
-      shell::Tone(3000, 110);
+      ui::Tone(3000, 110);
       platform::Delay(50);
       key = platform::KeyWaiting();
     }
@@ -150,9 +174,9 @@ void Beep() {
 int SaveParamsStep() {
   if (Run.interactive) return systems::SaveParams();
   if (!systems::ParamsDirty) return 0;
-  shell::LastError = platform::SaveWholeFile(SystemFilePath(kParamsExt), &Params, sizeof Params);
-  if (shell::LastError == 0) systems::ParamsDirty = false;
-  return shell::LastError;
+  platform::LastError = platform::SaveWholeFile(SystemFilePath(kParamsExt), &Params, sizeof Params);
+  if (platform::LastError == 0) systems::ParamsDirty = false;
+  return platform::LastError;
 }
 
 }  // namespace
@@ -164,7 +188,7 @@ RunResult DriveRun(int x, int y, Engine engine) {
   PrepareRun(Run.mode);
   // 4
   if (screen) {
-    shell::WriteAt(x + 35, y + 6, Run.valueAttr, PatternName(Params.Method));
+    ui::WriteAt(x + 35, y + 6, Run.valueAttr, PatternName(Params.Method));
     ShowNumber(x + 35, y + 8, Analysis.ChosenCount);
     ShowNumber(x + 35, y + 9, Analysis.MethodTotal);
   }
@@ -176,14 +200,14 @@ RunResult DriveRun(int x, int y, Engine engine) {
   Analysis.StartHundredths = static_cast<std::uint16_t>(start.hundredths);
   if (screen) ShowTime(x + 19, y + 2, start.hour, start.minute, start.second);
   // 6
-  if (screen) shell::PointerMark(x + 21, y - 1, true);
+  if (screen) ui::PointerMark(x + 21, y - 1, true);
   // 7: start on a tick edge, so the count of ticks is the run's length (the batch command,
   // with no screen to show it, does not wait up to a tick for it)
   std::uint32_t previous = platform::Ticks();
   std::uint32_t startTick = previous;
   while (screen && (startTick = platform::Ticks()) == previous) platform::Delay(1);
   // 8
-  if (screen) shell::SetTextAttr(Run.textAttr);
+  if (screen) ui::SetTextAttr(Run.textAttr);
   const auto startTime = std::chrono::steady_clock::now();
   if (engine == Engine::Normal)
     RunNormal(x, y);
@@ -197,7 +221,7 @@ RunResult DriveRun(int x, int y, Engine engine) {
   Analysis.DurationMinutes = static_cast<std::uint16_t>(seconds % 3600 / 60);
   Analysis.DurationSeconds = static_cast<std::uint16_t>(seconds % 60);
   // 10
-  if (screen) shell::PointerMark(x + 21, y - 1, false);
+  if (screen) ui::PointerMark(x + 21, y - 1, false);
   // 11
   platform::DateTime end = platform::Now();
   Analysis.EndHour = static_cast<std::uint16_t>(end.hour);
@@ -234,9 +258,9 @@ RunResult DriveRun(int x, int y, Engine engine) {
 
 void RunProcessing(int x, int y, Engine engine) {
   Run.interactive = true;
-  Run.textAttr = shell::WhiteOnBlue;
-  Run.valueAttr = shell::YellowOnBlue;
-  if (shell::OpenBox(x, y, x + 51, y + 13, shell::WhiteOnBlue) != 1) return;
+  Run.textAttr = ui::WhiteOnBlue;
+  Run.valueAttr = ui::YellowOnBlue;
+  if (ui::OpenBox(x, y, x + 51, y + 13, ui::WhiteOnBlue) != 1) return;
   DrawRunWindow(x, y);
   const RunResult result = DriveRun(x, y, engine);
   if (result.outcome != RunOutcome::ParamsNotSaved) {
@@ -245,7 +269,7 @@ void RunProcessing(int x, int y, Engine engine) {
     // 17
     platform::WaitForKey();
   }
-  shell::PopWindow(25);
+  ui::PopWindow(25);
 }
 
 }  // namespace processing

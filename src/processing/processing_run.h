@@ -6,18 +6,10 @@
 #include <string>
 #include <string_view>
 
-namespace processing {
+#include "core/prompts.h"
+#include "core/result_files.h"
 
-// The result files of a system, in the working directory.
-inline constexpr std::string_view kColumnsExt = ".SG_";
-inline constexpr std::string_view kAnalysisExt = ".AN_";
-inline constexpr std::string_view kSimulationExt = ".EM_";
-inline constexpr std::string_view kParamsExt = ".DF_";
-// WorkDir + SystemName + ext (code page 737).
-std::string SystemFilePath(std::string_view ext);
-// Deletes one file of the set (retry idiom; a missing file is no error). Answers true when
-// the file is gone.
-bool DeleteResultFile(std::string_view ext);
+namespace processing {
 
 // Why a system cannot be processed (CheckProcessable).
 inline constexpr int kTooFewNumbers = 0;
@@ -25,6 +17,13 @@ inline constexpr int kIncompleteMethod = 1;
 inline constexpr int kNoActiveCondition = 2;
 inline constexpr int kProcessable = 3;
 int CheckProcessable();
+// The "Δώστε Νέα Διαδρομή" box at (x, y) that a full disk asks for during a run with
+// archiving (installed as core::Prompts::askNewPath): answers whether a new working
+// directory was set.
+bool AskNewPath(int x, int y);
+// The look at the keyboard between two chunks of an interactive run (installed as
+// core::Prompts::runLook): answers false when the run is to stop.
+bool LookAtKeyboard(core::RunKeys& keys, std::int32_t counted);
 
 enum class Engine { Normal, Fast };
 

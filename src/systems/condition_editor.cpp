@@ -4,22 +4,24 @@
 
 #include "charts/stat_chart.h"
 #include "charts/stat_list.h"
-#include "history/draw_history.h"
-#include "history/simulation_record.h"
-#include "history/stats_cache.h"
+#include "core/analysis_record.h"
+#include "core/conditions.h"
+#include "core/draw_history.h"
+#include "core/params.h"
+#include "core/simulation_record.h"
+#include "core/stats_cache.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
-#include "processing/analysis_record.h"
-#include "processing/conditions.h"
-#include "processing/params.h"
-#include "shell/colours.h"
-#include "shell/input_field.h"
-#include "shell/menu_bar.h"
-#include "shell/messages.h"
-#include "shell/status_line.h"
-#include "shell/text_writer.h"
-#include "shell/window_stack.h"
+#include "systems/editor_keys.h"
 #include "systems/help_viewer.h"
+#include "ui/colours.h"
+#include "ui/input_field.h"
+#include "ui/menu.h"
+#include "ui/messages.h"
+#include "ui/program_end.h"
+#include "ui/status_line.h"
+#include "ui/text_writer.h"
+#include "ui/window_stack.h"
 
 namespace systems {
 
@@ -159,117 +161,60 @@ std::uint8_t RunEditor(int x, int y, int c, bool& opened) {
   RestorePositions(c, f, L, longList);
   l.ListRefMark = static_cast<std::int16_t>(ReferenceValue(c));
 
-  if (shell::PushWindow(x, y + f - 2, x + 77, y + q) < 0) return FirstAllowed(c);
+  if (ui::PushWindow(x, y + f - 2, x + 77, y + q) < 0) return FirstAllowed(c);
   opened = true;
   const int frameTop = y + f - 2;
-  shell::DrawShadow(x, frameTop, x + 75, y + q - 1);
-  shell::SetTextAttr(shell::Attr(shell::Blue, shell::LightGray));
-  shell::DrawFrame(x, frameTop, x + 75, y + q - 1, 3);
-  shell::WriteAt(x + 2, frameTop, shell::Attr(shell::Blue, shell::LightGray), "[");
-  shell::WriteAt(x + 3, frameTop, shell::Attr(shell::Blue, shell::White), l.ListTitle);
-  shell::WriteAt(x + 3 + static_cast<int>(l.ListTitle.size()), frameTop,
-                 shell::Attr(shell::Blue, shell::LightGray), "]");
-  shell::SetTextAttr(shell::Attr(shell::Blue, shell::Black));
+  ui::DrawShadow(x, frameTop, x + 75, y + q - 1);
+  ui::SetTextAttr(ui::Attr(ui::Blue, ui::LightGray));
+  ui::DrawFrame(x, frameTop, x + 75, y + q - 1, 3);
+  ui::WriteAt(x + 2, frameTop, ui::Attr(ui::Blue, ui::LightGray), "[");
+  ui::WriteAt(x + 3, frameTop, ui::Attr(ui::Blue, ui::White), l.ListTitle);
+  ui::WriteAt(x + 3 + static_cast<int>(l.ListTitle.size()), frameTop,
+              ui::Attr(ui::Blue, ui::LightGray), "]");
+  ui::SetTextAttr(ui::Attr(ui::Blue, ui::Black));
   charts::DrawListHeader();
   LoadConditionStatistics(c);
   charts::ComputeTotals();
   charts::RedrawList();
-  shell::ShowPanel(19, PanelRow());
+  ui::ShowPanel(19, PanelRow());
 
   bool quit = false;
   for (;;) {
     if (longList)
-      shell::ScrollMarks(f, L, l.ListTop, l.ListBottom, shell::ColorTable[shell::Blue],
-                         shell::ColorTable[shell::Yellow], shell::ColorTable[shell::LightGray],
-                         x + 75, y + 19);
+      ui::ScrollMarks(f, L, l.ListTop, l.ListBottom, ui::ColorTable[ui::Blue],
+                      ui::ColorTable[ui::Yellow], ui::ColorTable[ui::LightGray], x + 75, y + 19);
     std::uint8_t key = platform::ReadKey();
     const bool extended = key == 0;
     if (extended) key = platform::ReadKey();
     const int shift = platform::ShiftHeld();
-    shell::HidePanel();
-    if (!extended && key == 27) break;
-    if (extended) {
-      switch (key) {
-        case kAltX:
-          if (shell::ShowMessage(0) == 1) quit = true;
-          break;
-        case kF1:
-          HelpViewer();
-          break;
-        case kF6:
-          shell::PanelVisible = !shell::PanelVisible;
-          break;
-        case kHome:
-          if (l.ListTop < l.ListCursor) charts::CursorToTop();
-          break;
-        case kEnd:
-          if (l.ListCursor < l.ListBottom) charts::CursorToBottom();
-          break;
-        case kUp:  // the gray arrows only move, whatever Shift does
-          charts::StepBack(charts::kNoChange);
-          break;
-        case kDown:
-          charts::StepForward(charts::kNoChange);
-          break;
-        case kPgUp:
-          if (longList && f < l.ListTop) charts::PageBack(false);
-          break;
-        case kPgDn:
-          if (longList && l.ListBottom < L) charts::PageForward(false);
-          break;
-        case kCtrlPgUp:
-          if (longList && f < l.ListTop) charts::PageBack(true);
-          break;
-        case kCtrlPgDn:
-          if (longList && l.ListBottom < L) charts::PageForward(true);
-          break;
-        case kIns:
-          charts::AllowCurrent();
-          break;
-        case kDel:
-          charts::ForbidCurrent();
-          break;
-        default:
-          break;
-      }
-    } else {
-      switch (key) {
-        case 1:  // Ctrl+A
-          charts::AllowAll();
-          break;
-        case 7:  // Ctrl+G
-          charts::ShowChart();
-          break;
-        case 18:  // Ctrl+R
-          charts::ForbidAll();
-          break;
-        case 23:  // Ctrl+W
-          charts::ToggleRefMark();
-          break;
-        case '2':  // keypad Down under Shift: left allows, right forbids
-          if (shift != 0) charts::StepForward(shift);
-          break;
-        case '8':  // keypad Up under Shift
-          if (shift != 0) charts::StepBack(shift);
-          break;
-        default:
-          break;
-      }
+    ui::HidePanel();
+    if (!extended && key == kEsc) break;
+    const EditorKeyResult shared = HandleEditorKey(extended, key);
+    if (shared == EditorKeyResult::ExitConfirmed) {
+      quit = true;
+    } else if (shared == EditorKeyResult::NotShared && extended) {
+      // The gray arrows only move, whatever Shift does.
+      if (key == kUp) charts::StepBack(charts::kNoChange);
+      if (key == kDown) charts::StepForward(charts::kNoChange);
+    } else if (shared == EditorKeyResult::NotShared && shift != 0) {
+      // The keypad under Shift: the left Shift allows, the right one forbids.
+      if (key == '2') charts::StepForward(shift);
+      if (key == '8') charts::StepBack(shift);
     }
     if (quit) break;
-    shell::ShowPanel(19, PanelRow());
+    ui::ShowPanel(19, PanelRow());
   }
 
-  shell::HidePanel();
-  shell::PopWindow(0);
+  ui::HidePanel();
+  ui::PopWindow(0);
   ConditionListPosition& p = ConditionPositions[c];
   p.cursor = l.ListCursor;
   p.top = l.ListTop;
   p.bottom = l.ListBottom;
   for (int v = f; v <= L; ++v) processing::AllowedFlagRef(processing::Params, c, v) = l.Marks[v];
   const std::uint8_t answer = FirstAllowed(c);
-  if (quit) shell::ExitProgram(shell::NoMessage);
-  shell::SetTextAttr(shell::Attr(shell::Blue, shell::White));
+  if (quit) ui::ExitProgram(ui::NoMessage);
+  ui::SetTextAttr(ui::Attr(ui::Blue, ui::White));
   return answer;
 }
 

@@ -1,16 +1,18 @@
 #include "systems/files_menu.h"
 
+#include "core/params.h"
+#include "core/system_files.h"
 #include "platform/cp737.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
-#include "processing/params.h"
-#include "shell/colours.h"
-#include "shell/input_field.h"
-#include "shell/messages.h"
-#include "shell/status_line.h"
-#include "shell/text_writer.h"
-#include "shell/window_stack.h"
-#include "systems/system_files.h"
+#include "systems/system_boxes.h"
+#include "ui/colours.h"
+#include "ui/input_field.h"
+#include "ui/messages.h"
+#include "ui/pulldown_menu.h"
+#include "ui/status_line.h"
+#include "ui/text_writer.h"
+#include "ui/window_stack.h"
 
 namespace systems {
 
@@ -20,9 +22,8 @@ namespace {
 
 constexpr int kItems = 6;
 constexpr int kItemWidth = 11;
-using namespace platform::keys;
 
-const shell::MenuItem kMenu[kItems] = {
+const ui::MenuItem kMenu[kItems] = {
     {" Επιλογές  "_cp, 1}, {" Καινούριο "_cp, 1}, {" Αντιγραφή "_cp, 1},
     {" Διαγραφή  "_cp, 1}, {" Εγγραφή   "_cp, 2}, {" Διαδρομή  "_cp, 2},
 };
@@ -43,21 +44,17 @@ void ResetFilesMenuItem() {
 }
 const bool kHookRegistered = (processing::AddParamsResetHook(&ResetFilesMenuItem), true);
 
-int HotItem(std::uint8_t key) {
-  return shell::MenuHotItem(kHotKeys, kItems, key);
-}
-
 void SaveItem() {
-  const int space = shell::DiskSpaceClass();
+  const int space = systems::DiskSpaceClass();
   if (space == 255) {
-    shell::ShowMessage(30);
+    ui::ShowMessage(ui::Msg::DiskFull);
     return;
   }
   if (ParamsDirty)
     SaveParams();
   else
-    shell::ShowMessage(202);
-  if (shell::DiskSpaceClass() == 0) shell::ShowMessage(34);
+    ui::ShowMessage(ui::Msg::ParamsAlreadySaved);
+  if (systems::DiskSpaceClass() == 0) ui::ShowMessage(ui::Msg::DiskLimited);
 }
 
 void RunItem(int x, int y, int item) {
@@ -66,7 +63,7 @@ void RunItem(int x, int y, int item) {
     SaveItem();
     return;
   }
-  shell::HidePanel();
+  ui::HidePanel();
   switch (item) {
     case 1:
       OpenSystem(x + 12, y + 1, kParamsExt);
@@ -86,49 +83,33 @@ void RunItem(int x, int y, int item) {
     default:
       break;
   }
-  shell::ShowPanel(34, 14);
+  ui::ShowPanel(34, 14);
 }
 
 }  // namespace
 
-shell::MenuCode FilesMenu(int x, int y) {
+ui::MenuCode FilesMenu(int x, int y) {
   (void)kHookRegistered;
-  if (shell::DrawMenuBox(x, y, x + 12, y + 7, kMenu, kItems) < 0) return 0;
-  shell::MenuCursor cursor(x, y, kMenu, kItems, kItemWidth);
-  cursor.Show(FilesMenuItem);
-  shell::ShowPanel(34, 14);
-
-  shell::MenuCode code = 0;
-  for (;;) {
-    const std::uint8_t key = platform::ReadKey();
-    if (key == kEsc) break;
-    if (key == 0) {
-      const std::uint8_t scan = platform::ReadKey();
-      if (scan == kLeft) {
-        code = shell::kMenuPrevious;
-      } else if (scan == kRight) {
-        code = shell::kMenuNext;
-      } else if (const shell::MenuCode alt = shell::MenuCodeForAltKey(scan); alt > 11) {
-        code = alt;  // Alt + the hot letter of another menu
-      } else if (const int to = cursor.Target(scan)) {
-        cursor.Select(to);
-      } else {
-        shell::HandleCommonKey(scan, 33, 12);
-      }
-      if (code != 0) break;
-      continue;
-    }
-    if (key == kEnter) {
-      RunItem(x, y, cursor.item());
-      continue;
-    }
-    if (const int item = HotItem(key); item != 0) cursor.Select(item);
-  }
-  shell::HidePanel();
-  shell::PopWindow(0);
-  FilesMenuItem = cursor.item();
-  shell::SetTextAttr(shell::Attr(shell::LightGray, shell::LightGray));
-  return code;
+  ui::PullDownMenu menu;
+  menu.x = x;
+  menu.y = y;
+  menu.right = 12;
+  menu.bottom = 7;
+  menu.items = kMenu;
+  menu.count = kItems;
+  menu.width = kItemWidth;
+  menu.hotKeys = kHotKeys;
+  menu.ownCode = 11;  // Alt-A, this menu's own title
+  menu.panelX = 34;
+  menu.panelY = 14;
+  menu.toggleX = menu.helpX = 33;
+  menu.toggleY = menu.helpY = 12;
+  menu.closingAttr = ui::Attr(ui::LightGray, ui::LightGray);
+  menu.enter = [x, y](int item) {
+    RunItem(x, y, item);
+    return true;
+  };
+  return ui::RunPullDownMenu(menu, FilesMenuItem);
 }
 
 }  // namespace systems

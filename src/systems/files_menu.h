@@ -1,11 +1,11 @@
 // The Files menu: open, new, copy, delete, save, change of the working directory.
 #pragma once
 
-#include "shell/menu_bar.h"
+#include "ui/menu.h"
 
 namespace systems {
 
-shell::MenuCode FilesMenu(int x, int y);
+ui::MenuCode FilesMenu(int x, int y);
 
 // The item highlighted when the menu opens (1..6), remembered between openings; back to 1
 // on every reset of the parameters and every load of a system.

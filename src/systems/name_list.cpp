@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/system_files.h"
 #include "platform/files.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
-#include "shell/colours.h"
-#include "shell/input_field.h"
-#include "shell/messages.h"
-#include "shell/text_writer.h"
-#include "shell/window_stack.h"
-#include "systems/system_files.h"
+#include "ui/colours.h"
+#include "ui/input_field.h"
+#include "ui/messages.h"
+#include "ui/text_writer.h"
+#include "ui/window_stack.h"
 
 namespace systems {
 
@@ -44,17 +44,17 @@ std::string IndexText(int i) {
 }
 
 void DrawRow(int x, int y, const NameListView& v, const std::vector<std::string>& names, int i) {
-  using shell::Attr;
+  using ui::Attr;
   const int row = y + 1 + (i - v.top);
   const std::string& name = names[static_cast<std::size_t>(i - 1)];
   if (i == v.current) {
-    shell::WriteAt(x + 1, row, Attr(shell::Magenta, shell::Black), std::string(14, ' '));
-    shell::WriteAt(x + 1, row, Attr(shell::Magenta, shell::LightGray), " " + IndexText(i));
-    shell::WriteAt(x + 5, row, Attr(shell::Magenta, shell::Yellow), " " + name + " ");
+    ui::WriteAt(x + 1, row, Attr(ui::Magenta, ui::Black), std::string(14, ' '));
+    ui::WriteAt(x + 1, row, Attr(ui::Magenta, ui::LightGray), " " + IndexText(i));
+    ui::WriteAt(x + 5, row, Attr(ui::Magenta, ui::Yellow), " " + name + " ");
   } else {
-    shell::WriteAt(x + 1, row, Attr(shell::LightGray, shell::Black), std::string(14, ' '));
-    shell::WriteAt(x + 1, row, Attr(shell::LightGray, shell::Blue), " " + IndexText(i));
-    shell::WriteAt(x + 5, row, Attr(shell::LightGray, shell::Black), " " + name);
+    ui::WriteAt(x + 1, row, Attr(ui::LightGray, ui::Black), std::string(14, ' '));
+    ui::WriteAt(x + 1, row, Attr(ui::LightGray, ui::Blue), " " + IndexText(i));
+    ui::WriteAt(x + 5, row, Attr(ui::LightGray, ui::Black), " " + name);
   }
 }
 
@@ -78,18 +78,18 @@ int CollectNames(std::string_view dir, std::string_view extension,
   std::vector<std::string> found;
   for (;;) {
     names.clear();
-    shell::LastError = platform::FindFiles(dir, extension, found);
+    platform::LastError = platform::FindFiles(dir, extension, found);
     for (const std::string& f : found) {
       if (static_cast<int>(names.size()) >= kMaxNames) break;
       std::string stem;
       if (SystemStem(f, extension.size(), stem)) names.push_back(std::move(stem));
     }
-    if (shell::LastError == 0 || shell::LastError == kNoMoreFiles ||
-        shell::LastError == kPathNotFound)
+    if (platform::LastError == 0 || platform::LastError == kNoMoreFiles ||
+        platform::LastError == kPathNotFound)
       break;
-    if (shell::IoErrorDialog() != 0) break;
+    if (ui::IoErrorDialog() != 0) break;
   }
-  return shell::LastError;
+  return platform::LastError;
 }
 
 void SortNames(std::vector<std::string>& names) {
@@ -191,34 +191,34 @@ bool NameListKey(NameListView& v, const std::vector<std::string>& names, bool ex
 }
 
 std::string NameList(int x, int y, std::string_view extension) {
-  using shell::Attr;
+  using ui::Attr;
   extension = extension.substr(0, 4);
   std::vector<std::string> names;
   CollectNames(WorkDir, extension, names);
   if (names.empty()) return {};
-  if (shell::PushWindow(x, y, x + 17, y + 20) < 0) return {};
-  shell::DrawShadow(x, y, x + 15, y + 19);
-  shell::SetTextAttr(Attr(shell::LightGray, shell::White));
-  shell::DrawFrame(x, y, x + 15, y + 19, 3);
+  if (ui::PushWindow(x, y, x + 17, y + 20) < 0) return {};
+  ui::DrawShadow(x, y, x + 15, y + 19);
+  ui::SetTextAttr(Attr(ui::LightGray, ui::White));
+  ui::DrawFrame(x, y, x + 15, y + 19, 3);
   SortNames(names);
   NameListView view = FirstPage(static_cast<int>(names.size()));
   DrawPage(x, y, view, names);
 
   std::string chosen;
   for (;;) {
-    shell::ScrollMarks(1, view.count, view.top, view.bottom, shell::LightGray, shell::Red,
-                       shell::White, x + 15, y + 19);
+    ui::ScrollMarks(1, view.count, view.top, view.bottom, ui::LightGray, ui::Red, ui::White, x + 15,
+                    y + 19);
     const std::uint8_t key = platform::ReadKey();
-    if (key == 13) {
+    if (key == kEnter) {
       chosen = names[static_cast<std::size_t>(view.current - 1)];
       break;
     }
-    if (key == 27) break;
+    if (key == kEsc) break;
     const bool extended = key == 0;
     const std::uint8_t code = extended ? platform::ReadKey() : key;
     if (NameListKey(view, names, extended, code)) DrawPage(x, y, view, names);
   }
-  shell::PopWindow(0);
+  ui::PopWindow(0);
   return chosen;
 }
 

@@ -2,21 +2,23 @@
 
 #include "charts/stat_chart.h"
 #include "charts/stat_list.h"
-#include "history/simulation_record.h"
-#include "history/stats_cache.h"
+#include "core/analysis_record.h"
+#include "core/params.h"
+#include "core/simulation_record.h"
+#include "core/stats_cache.h"
 #include "platform/cp737.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
-#include "processing/analysis_record.h"
-#include "processing/params.h"
-#include "shell/colours.h"
-#include "shell/input_field.h"
-#include "shell/menu_bar.h"
-#include "shell/messages.h"
-#include "shell/status_line.h"
-#include "shell/text_writer.h"
-#include "shell/window_stack.h"
+#include "systems/editor_keys.h"
 #include "systems/help_viewer.h"
+#include "ui/colours.h"
+#include "ui/input_field.h"
+#include "ui/menu.h"
+#include "ui/messages.h"
+#include "ui/program_end.h"
+#include "ui/status_line.h"
+#include "ui/text_writer.h"
+#include "ui/window_stack.h"
 
 namespace systems {
 
@@ -66,11 +68,11 @@ bool resetHookAdded = false;
 
 using namespace platform::keys;
 
-constexpr shell::MenuCode kOwnMenuCode = 12;  // Alt-R: the Numbers title itself
+constexpr ui::MenuCode kOwnMenuCode = 12;  // Alt-R: the Numbers title itself
 
 // Left, Right and the Alt letters of the other menus leave the editor for the menu bar.
-shell::MenuCode SwitchCode(std::uint8_t scan) {
-  const shell::MenuCode code = shell::MenuNavigationCode(scan);
+ui::MenuCode SwitchCode(std::uint8_t scan) {
+  const ui::MenuCode code = ui::MenuNavigationCode(scan);
   return code == kOwnMenuCode ? 0 : code;
 }
 
@@ -94,11 +96,11 @@ int PanelRow() {
 }
 
 void ShowPanelIfWanted() {
-  if (shell::PanelVisible) shell::NumberPanel(WorkingMarks(), true, 19, PanelRow());
+  if (ui::PanelVisible) ui::NumberPanel(WorkingMarks(), true, 19, PanelRow());
 }
 
 void HidePanelIfShown() {
-  if (shell::PanelShown()) shell::NumberPanel(WorkingMarks(), false, 0, 0);
+  if (ui::PanelShown()) ui::NumberPanel(WorkingMarks(), false, 0, 0);
 }
 
 // Keeps a set of remembered positions inside the numbers list, whatever was stored.
@@ -113,7 +115,7 @@ void ClampPositions(NumbersEditorPositions& p) {
 // After a mark operation that changed something.
 void AfterMarkChange() {
   SyncMethodGroups(WorkingMarks());
-  shell::DrawStatusLine(WorkingMarks());
+  ui::DrawStatusLine(WorkingMarks());
 }
 
 // A step with a change of mark; answers whether the mark under the cursor changed.
@@ -143,16 +145,16 @@ void JumpTo(int n) {
 
 }  // namespace
 
-shell::MenuCode NumbersEditor(int x, int y) {
+ui::MenuCode NumbersEditor(int x, int y) {
   if (!resetHookAdded) {
     processing::AddParamsResetHook(&ResetNumbersEditorState);
     resetHookAdded = true;
   }
-  if (shell::PushWindow(x, y - 1, x + 77, y + 20) < 0) return shell::kMenuClosed;
-  shell::DrawShadow(x, y - 1, x + 75, y + 19);
-  shell::SetTextAttr(shell::Attr(shell::Blue, shell::LightGray));
-  shell::DrawFrame(x, y - 1, x + 75, y + 19, 3);
-  shell::SetTextAttr(shell::Attr(shell::Blue, shell::Black));
+  if (ui::PushWindow(x, y - 1, x + 77, y + 20) < 0) return ui::kMenuClosed;
+  ui::DrawShadow(x, y - 1, x + 75, y + 19);
+  ui::SetTextAttr(ui::Attr(ui::Blue, ui::LightGray));
+  ui::DrawFrame(x, y - 1, x + 75, y + 19, 3);
+  ui::SetTextAttr(ui::Attr(ui::Blue, ui::Black));
 
   charts::StatList& l = charts::List;
   l = charts::StatList{};
@@ -177,108 +179,60 @@ shell::MenuCode NumbersEditor(int x, int y) {
 
   std::string numberBuffer;
   bool quit = false;
-  shell::MenuCode code = shell::kMenuClosed;
+  ui::MenuCode code = ui::kMenuClosed;
   bool escaped = false;
-  while (!quit && code == shell::kMenuClosed && !escaped) {
-    shell::ScrollMarks(1, 49, l.ListTop, l.ListBottom, shell::ColorTable[shell::Blue],
-                       shell::ColorTable[shell::Yellow], shell::ColorTable[shell::LightGray],
-                       x + 75, y + 19);
+  while (!quit && code == ui::kMenuClosed && !escaped) {
+    ui::ScrollMarks(1, 49, l.ListTop, l.ListBottom, ui::ColorTable[ui::Blue],
+                    ui::ColorTable[ui::Yellow], ui::ColorTable[ui::LightGray], x + 75, y + 19);
     std::uint8_t key = platform::ReadKey();
     const bool extended = key == 0;
     if (extended) key = platform::ReadKey();
     const int shift = platform::ShiftHeld();
     HidePanelIfShown();
     bool changed = false;
-    if (extended) {
+    const EditorKeyResult shared = HandleEditorKey(extended, key);
+    if (shared == EditorKeyResult::ExitConfirmed) {
+      quit = true;
+    } else if (shared == EditorKeyResult::MarksChanged) {
+      changed = true;
+      if (extended && key == kIns) numberBuffer.clear();
+    } else if (shared == EditorKeyResult::NotShared && extended) {
       switch (key) {
-        case kAltX:
-          if (shell::ShowMessage(0) == 1) quit = true;
-          break;
-        case kF1:
-          HelpViewer();
-          break;
-        case kF6:
-          shell::PanelVisible = !shell::PanelVisible;
-          break;
-        case kHome:
-          if (l.ListTop < l.ListCursor) charts::CursorToTop();
-          break;
-        case kEnd:
-          if (l.ListCursor < l.ListBottom) charts::CursorToBottom();
-          break;
         case kUp:
           changed = MarkedStep(false, shift);
           break;
         case kDown:
           changed = MarkedStep(true, shift);
           break;
-        case kPgUp:
-          if (l.ListFirst < l.ListTop) charts::PageBack(false);
-          break;
-        case kPgDn:
-          if (l.ListBottom < l.ListLast) charts::PageForward(false);
-          break;
-        case kCtrlPgUp:
-          if (l.ListFirst < l.ListTop) charts::PageBack(true);
-          break;
-        case kCtrlPgDn:
-          if (l.ListBottom < l.ListLast) charts::PageForward(true);
-          break;
-        case kIns:
-          if (charts::AllowCurrent()) {
-            numberBuffer.clear();
-            changed = true;
-          }
-          break;
-        case kDel:
-          changed = charts::ForbidCurrent();
-          break;
         default:
           code = SwitchCode(key);
           break;
       }
-    } else {
-      switch (key) {
-        case 1:  // Ctrl+A
-          changed = charts::AllowAll();
-          break;
-        case 7:  // Ctrl+G
-          charts::ShowChart();
-          break;
-        case 18:  // Ctrl+R
-          changed = charts::ForbidAll();
-          break;
-        case 23:  // Ctrl+W
-          charts::ToggleRefMark();
-          break;
-        case 27:
-          escaped = true;
-          break;
-        default:
-          if (key >= '0' && key <= '9') {
-            if (shift == 0) {
-              const int n = NumberJump(numberBuffer, key - '0');
-              if (n != 0) JumpTo(n);
-            } else if (key == '2') {  // keypad Down under Shift
-              changed = MarkedStep(true, shift);
-            } else if (key == '8') {  // keypad Up under Shift
-              changed = MarkedStep(false, shift);
-            }
-          }
-          break;
+    } else if (shared == EditorKeyResult::NotShared) {
+      if (key == kEsc) {
+        escaped = true;
+      } else if (key >= '0' && key <= '9') {
+        if (shift == 0) {
+          const int n = NumberJump(numberBuffer, key - '0');
+          if (n != 0) JumpTo(n);
+        } else if (key == '2') {  // keypad Down under Shift
+          changed = MarkedStep(true, shift);
+        } else if (key == '8') {  // keypad Up under Shift
+          changed = MarkedStep(false, shift);
+        }
       }
     }
     if (changed) AfterMarkChange();
-    if (!quit && code == shell::kMenuClosed && !escaped) ShowPanelIfWanted();
+    if (!quit && code == ui::kMenuClosed && !escaped) ShowPanelIfWanted();
   }
 
   HidePanelIfShown();
-  shell::PopWindow(0);
+  ui::PopWindow(0);
   NumbersPositions = {l.ListTop, l.ListCursor, l.ListBottom};
   for (int n = 1; n <= 49; ++n) processing::Params.Chosen[n - 1] = l.Marks[n] != 0 ? 1 : 0;
-  if (quit) shell::ExitProgram(shell::NoMessage);
-  shell::SetTextAttr(shell::Attr(shell::Blue, shell::White));
-  return escaped ? shell::kMenuClosed : code;
+  if (quit) ui::ExitProgram(ui::NoMessage);
+  ui::SetTextAttr(ui::Attr(ui::Blue, ui::White));
+  return escaped ? ui::kMenuClosed : code;
 }
 
 }  // namespace systems

@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/menu_bar.h"
+#include "ui/menu.h"
 
 namespace systems {
 
 // Runs the editor with its frame's top-left corner at (x, y − 1); the menu bar calls it with
 // (2, 3). Answers the menu code: 0 after Esc, or the code of the key that switched menus.
 // Whatever was changed stays (Chosen := the marks on every exit).
-shell::MenuCode NumbersEditor(int x, int y);
+ui::MenuCode NumbersEditor(int x, int y);
 
 // Keeps MethodGroups consistent with a set of chosen flags (chosen[n − 1] for n = 1..49):
 // a chosen number with group 0 in a method gets group 1; a number not chosen gets 0 in all

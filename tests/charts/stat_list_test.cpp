@@ -7,17 +7,17 @@
 
 #include <string>
 
+#include "app/menu_bar.h"
+#include "core/params.h"
+#include "core/system_files.h"
 #include "platform/cp737.h"
 #include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/program_exit.h"
 #include "platform/screen.h"
-#include "processing/params.h"
-#include "shell/colours.h"
-#include "shell/menu_bar.h"
-#include "shell/status_line.h"
-#include "systems/system_files.h"
 #include "test_support.h"
+#include "ui/colours.h"
+#include "ui/status_line.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ constexpr int kYellowOnCyan = 0x3E, kWhiteOnCyan = 0x3F;
 class StatListTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    shell::ResetShellState();
+    app::ResetShellState();
     platform::ResetMemoryBudget();
     systems::HasSimulation = systems::HasAnalysis = systems::ParamsDirty = false;
     processing::ResetParams(processing::ResetPart::All, 0);
@@ -44,7 +44,7 @@ class StatListTest : public ::testing::Test {
   }
   void TearDown() override {
     systems::HasSimulation = systems::HasAnalysis = systems::ParamsDirty = false;
-    shell::ResetShellState();
+    app::ResetShellState();
   }
 
   static void Keys(std::string_view script) {
@@ -230,7 +230,7 @@ TEST_F(StatListTest, ReferenceRowAndItsToggle) {
   SetUpList(1, 87, 1);
   List.ListRefMark = 5;
   List.ListCursor = 5;
-  shell::ShowRefMark = true;
+  ui::ShowRefMark = true;
   charts::RedrawList();
   const int y = charts::RowOf(5);
   EXPECT_EQ(AttrAt(3, y), kYellowOnCyan);  // even on the cursor
@@ -240,13 +240,13 @@ TEST_F(StatListTest, ReferenceRowAndItsToggle) {
   const platform::ScreenState before = platform::Screen();
 
   charts::ToggleRefMark();
-  EXPECT_FALSE(shell::ShowRefMark);
+  EXPECT_FALSE(ui::ShowRefMark);
   EXPECT_EQ(AttrAt(3, y), kBlueOnGray);
   EXPECT_EQ(Text(2 + 74, y, 1), " ");
   EXPECT_EQ(Text(80, 24, 1), " ");  // the status line without the mark
 
   charts::ToggleRefMark();
-  EXPECT_TRUE(shell::ShowRefMark);
+  EXPECT_TRUE(ui::ShowRefMark);
   EXPECT_EQ(platform::CellAt(80, 24).ch, 17);
   for (int row = 1; row <= 23; ++row)
     for (int x = 1; x <= 80; ++x)
@@ -255,9 +255,9 @@ TEST_F(StatListTest, ReferenceRowAndItsToggle) {
 
 TEST_F(StatListTest, ToggleRefMarkDoesNothingForTheNumbers) {
   SetUpList(1, 49);
-  shell::ShowRefMark = true;
+  ui::ShowRefMark = true;
   charts::ToggleRefMark();
-  EXPECT_TRUE(shell::ShowRefMark);
+  EXPECT_TRUE(ui::ShowRefMark);
   EXPECT_EQ(Text(80, 24, 1), "#");
 }
 

@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "history/stats_cache.h"
+#include "core/stats_cache.h"
 #include "history_test_support.h"
 #include "platform/speaker.h"
-#include "shell/window_stack.h"
 #include "systems/systems_fixture.h"
+#include "ui/window_stack.h"
 
 using history::DrawRecord;
 using history::StatsCache;
@@ -269,7 +269,7 @@ class EditorInProcess : public systems_test::SystemsTest {
       EXPECT_THROW(history::WinningColumnsEditor(), platform::ScriptEnded);
     } else {
       history::WinningColumnsEditor();
-      EXPECT_EQ(shell::WindowDepth(), 0);
+      EXPECT_EQ(ui::WindowDepth(), 0);
     }
     return platform::BellCount() - before;
   }
@@ -309,7 +309,7 @@ TEST_F(EditorInProcess, ARepeatedNumberIsRefusedAtF2AndTheBoxStaysOpen) {
   EXPECT_EQ(Run(repeated, true), 1u);
   EXPECT_EQ(Text(3, 10, 22), "[Εισαγωγή Νέας Στήλης]");
   EXPECT_EQ(Text(1, 24, 10), "          ");  // no question was asked
-  shell::ResetWindowStack();
+  ui::ResetWindowStack();
   // The sixth number put right, the draw is asked for and saved.
   Run(repeated + "<Left><Left><Left>6<Enter><F2><Enter><Esc>");
   auto stored = Stored();
@@ -367,7 +367,7 @@ TEST_F(EditorInProcess, ADamagedDrawIsShownAndCanBeCorrected) {
   Run("<Up><Up>", true);
   EXPECT_EQ(Text(6, kListTop + 2, 43), "    3      0  0  0  0  0  0      0/ 0/1989 ");
   EXPECT_EQ(AttrAt(7, kListTop + 2), kCursorAttr);
-  shell::ResetWindowStack();
+  ui::ResetWindowStack();
 
   Run("<Up><Up><F3>" + TypeDraw({4, 8, 15, 16, 23, 42}, 9, 9, 1999) + "<F2><Enter><Down><Esc>");
   auto stored = Stored();
@@ -417,7 +417,7 @@ TEST_F(EditorInProcess, AltXAfterAnAppendBringsTheStatisticsUpToDateFirst) {
   EXPECT_FALSE(history_test::IsWritable(Path("History.SD_")));
 
   // Without a change nothing is rewritten.
-  shell::ResetShellState();
+  app::ResetShellState();
   WriteCache(dir_, *stale);
   Keys("<A-x><Enter>");
   EXPECT_THROW(history::WinningColumnsEditor(), platform::ProgramExit);

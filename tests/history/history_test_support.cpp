@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/system_files.h"
 #include "platform/cp737.h"
-#include "systems/system_files.h"
 
 namespace history_test {
 

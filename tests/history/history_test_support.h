@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "history/draw_history.h"
+#include "core/draw_history.h"
 #include "test_support.h"
 
 namespace history_test {

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "history/draw_history.h"
-#include "history/simulation_record.h"
+#include "core/analysis_record.h"
+#include "core/draw_history.h"
+#include "core/params.h"
+#include "core/simulation_record.h"
 #include "platform/cp737.h"
 #include "platform/files.h"
-#include "processing/analysis_record.h"
-#include "processing/params.h"
 #include "test_support.h"
 
 namespace misc_test {
@@ -24,12 +24,9 @@ namespace misc_test {
 // The keys that open the Misc menu from the bar.
 inline constexpr const char* kOpenMisc = "d<Enter>";
 
-class MiscHome {
+class MiscHome : public testing_support::TestHome {
  public:
   MiscHome() { SetDraws({{3, 11, 19, 27, 35, 43}, {5, 12, 20, 28, 36, 44}}); }
-
-  const std::string& path() const { return dir_.path(); }
-  std::string File(const std::string& name) const { return dir_.File(name); }
 
   // The history, oldest first; the last one is LastDraw.
   void SetDraws(const std::vector<std::vector<int>>& draws) {
@@ -44,7 +41,7 @@ class MiscHome {
       records.push_back(r);
     }
     draws_ = records;
-    ASSERT_EQ(history::WriteHistoryFile(File("History.SD_"), records), 0);
+    WriteDraws(records);
   }
   std::uint16_t DrawCount() const { return std::uint16_t(draws_.size()); }
   const history::DrawRecord& LastDraw() const { return draws_.back(); }
@@ -60,16 +57,12 @@ class MiscHome {
     SaveParams();
   }
   processing::SystemParams& Params() { return params_; }
-  void SaveParams() {
-    ASSERT_EQ(platform::SaveWholeFile(File("NONAME.DF_"), &params_, sizeof params_), 0);
-  }
+  void SaveParams() { WriteParams(params_, "NONAME"); }
 
-  void SetAnalysis(const processing::AnalysisRecord& a) {
-    ASSERT_EQ(platform::SaveWholeFile(File("NONAME.AN_"), &a, sizeof a), 0);
-  }
+  void SetAnalysis(const processing::AnalysisRecord& a) { WriteAnalysis(a, "NONAME"); }
 
   void SetColumnsBytes(const std::vector<std::uint8_t>& bytes) {
-    testing_support::WriteFileText(File("NONAME.SG_"), std::string(bytes.begin(), bytes.end()));
+    WriteColumns(std::string(bytes.begin(), bytes.end()), "NONAME");
   }
   // count columns, column i (from 0) being i+1 .. i+6 wrapped into 1..49 and sorted.
   static std::vector<std::uint8_t> NumberedColumns(int count) {
@@ -93,9 +86,7 @@ class MiscHome {
     r.ColumnSumEstimate[0] = total;  // every stored column counted under SumColumn index 1
     return r;
   }
-  void SetSimulation(const history::SimulationRecord& r) {
-    ASSERT_EQ(platform::SaveWholeFile(File("NONAME.EM_"), &r, sizeof r), 0);
-  }
+  void SetSimulation(const history::SimulationRecord& r) { WriteSimulation(r, "NONAME"); }
   bool ReadSimulation(history::SimulationRecord& r) const {
     return platform::LoadWholeFile(File("NONAME.EM_"), &r, sizeof r) == 0;
   }
@@ -105,7 +96,6 @@ class MiscHome {
   }
 
  private:
-  testing_support::TempDir dir_;
   std::vector<history::DrawRecord> draws_;
   processing::SystemParams params_{};
 };

@@ -9,11 +9,11 @@
 #include <random>
 #include <set>
 
-#include "history/stats_cache.h"
+#include "core/methods.h"
+#include "core/params.h"
+#include "core/stats_cache.h"
 #include "misc_fixture.h"
 #include "platform/random.h"
-#include "processing/methods.h"
-#include "processing/params.h"
 
 namespace misc_test {
 namespace {

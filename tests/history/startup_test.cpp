@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/stats_cache.h"
 #include "history/about_box.h"
 #include "history/startup_checks.h"
-#include "history/stats_cache.h"
 #include "history_test_support.h"
 #include "platform/cp737.h"
 #include "systems/systems_fixture.h"

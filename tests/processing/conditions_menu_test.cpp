@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "processing/conditions.h"
-#include "shell/window_stack.h"
+#include "core/conditions.h"
 #include "systems/editor_fixture.h"
+#include "ui/window_stack.h"
 
 namespace editor_test {
 namespace {
@@ -40,9 +40,9 @@ class ConditionsMenuTest : public EditorTest {
   static void Open(std::string_view script) {
     Keys(script);
     EXPECT_THROW(processing::ConditionsMenu(kX, kY), platform::ScriptEnded);
-    shell::ResetWindowStack();
+    ui::ResetWindowStack();
   }
-  static shell::MenuCode Run(std::string_view script) {
+  static ui::MenuCode Run(std::string_view script) {
     Keys(script);
     return processing::ConditionsMenu(kX, kY);
   }
@@ -136,7 +136,7 @@ TEST_F(ConditionsMenuTest, CursorSkipsHeadingsAndBlankRowsWhileTheWindowScrolls)
     EXPECT_EQ(ConditionsMenuState.top, c.top);
     EXPECT_EQ(ConditionsMenuState.cursor, c.cursor);
     EXPECT_EQ(ConditionsMenuState.bottom, c.top + 18);
-    EXPECT_EQ(shell::WindowDepth(), 0);
+    EXPECT_EQ(ui::WindowDepth(), 0);
   }
 }
 
@@ -146,7 +146,7 @@ TEST_F(ConditionsMenuTest, PositionIsRememberedUntilAReset) {
   EXPECT_EQ(RowText(kY + 1), "Απόσταση  3ου & 5ου");
   EXPECT_EQ(RowText(HighlightedRow()), "Αθροισμα  3 Κάτω   ");  // row 36
   // Leaving for the next menu remembers too.
-  EXPECT_EQ(Run("<Down><Right>"), shell::kMenuNext);
+  EXPECT_EQ(Run("<Down><Right>"), ui::kMenuNext);
   EXPECT_EQ(ConditionsMenuState.cursor, 37);
   processing::ResetParams(processing::ResetPart::All, 0);
   EXPECT_EQ(ConditionsMenuState.top, 1);
@@ -169,7 +169,7 @@ TEST_F(ConditionsMenuTest, PositionIsRememberedUntilAReset) {
 struct CodeCase {
   const char* name;
   const char* keys;
-  shell::MenuCode code;
+  ui::MenuCode code;
 };
 
 TEST_F(ConditionsMenuTest, KeysThatCloseTheMenu) {
@@ -189,7 +189,7 @@ TEST_F(ConditionsMenuTest, KeysThatCloseTheMenu) {
     processing::ResetConditionsMenuState();
     EXPECT_EQ(Run(c.keys), c.code);
     EXPECT_EQ(ConditionsMenuState.cursor, 2);
-    EXPECT_EQ(shell::WindowDepth(), 0);
+    EXPECT_EQ(ui::WindowDepth(), 0);
   }
   Keys("<A-x><Enter>");
   EXPECT_THROW(processing::ConditionsMenu(kX, kY), platform::ProgramExit);
@@ -291,7 +291,7 @@ TEST_F(ConditionsMenuTest, EditorAnswerSetsTheMarkAndTheStatusLine) {
   EXPECT_TRUE(Active[cond::Stairs]);
   EXPECT_FALSE(Active[cond::Dist12]);
   EXPECT_EQ(processing::ActiveCount(), 1);
-  EXPECT_EQ(shell::WindowDepth(), 0);
+  EXPECT_EQ(ui::WindowDepth(), 0);
 }
 
 TEST_F(ConditionsMenuTest, EditorWhoseWindowCannotBeSavedAnswersTheFlagUnchanged) {
@@ -309,30 +309,30 @@ TEST_F(ConditionsMenuTest, EditorWhoseWindowCannotBeSavedAnswersTheFlagUnchanged
 
 TEST_F(ConditionsMenuTest, PanelFloatsBelowTheCursorAndLeavesTheRowsIntact) {
   Open("<F6>");
-  EXPECT_TRUE(shell::PanelVisible);
+  EXPECT_TRUE(ui::PanelVisible);
   EXPECT_EQ(Ch(19, kY + 3), 213);  // one row below the cursor row 4
   EXPECT_EQ(Ch(61, kY + 9), 190);
-  shell::ResetStatusState();
+  ui::ResetStatusState();
 
-  shell::PanelVisible = true;
+  ui::PanelVisible = true;
   Open("<C-PgDn><PgUp>");  // the cursor on the first row
   EXPECT_EQ(Ch(19, 4), 213);
-  shell::ResetStatusState();
-  shell::PanelVisible = true;
+  ui::ResetStatusState();
+  ui::PanelVisible = true;
   Open("<C-PgDn>");  // the cursor on the last row: the panel moves up above it, off rows 5..12
   EXPECT_EQ(Ch(19, 13), 213);
   EXPECT_EQ(Ch(61, 19), 190);
   EXPECT_EQ(RowText(kY + 4), "Επαναλήψεις  Αριθμ.");  // drawn where the panel stood before
   EXPECT_EQ(RowText(kY + 19), "Διαφ/κή Eμφάνιση   ");
-  shell::ResetStatusState();
+  ui::ResetStatusState();
 
-  shell::PanelVisible = true;
+  ui::PanelVisible = true;
   EXPECT_EQ(Run("<Down><Enter><Esc><F6><F6><Esc>"), 0);
-  EXPECT_TRUE(shell::PanelVisible);
-  EXPECT_FALSE(shell::PanelShown());
-  EXPECT_EQ(shell::WindowDepth(), 0);
+  EXPECT_TRUE(ui::PanelVisible);
+  EXPECT_FALSE(ui::PanelShown());
+  EXPECT_EQ(ui::WindowDepth(), 0);
   EXPECT_EQ(Run("<F6><Esc>"), 0);
-  EXPECT_FALSE(shell::PanelVisible);
+  EXPECT_FALSE(ui::PanelVisible);
 }
 
 // The real program: the title on the bar opens the menu, Enter the editor; the answer is

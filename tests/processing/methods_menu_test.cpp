@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "history/draw_history.h"
-#include "history/simulation_record.h"
+#include "core/analysis_record.h"
+#include "core/draw_history.h"
+#include "core/params.h"
+#include "core/simulation_record.h"
 #include "platform/files.h"
-#include "processing/analysis_record.h"
-#include "processing/params.h"
 #include "test_support.h"
 
 namespace methods_menu_test {
@@ -27,7 +27,7 @@ constexpr int kMenuX = 20, kMenuY = 2;
 constexpr int kHighlight = 0x1F, kNormal = 0x70;
 constexpr int kWindow = 0x17, kWarning = 0x1C;
 
-class Home {
+class Home : public testing_support::TestHome {
  public:
   Home() {
     params.Method = 11;
@@ -36,10 +36,8 @@ class Home {
         {{7, 8, 9, 10, 11, 12}, 8, 1, 30},
         {{1, 2, 3, 13, 14, 15}, 15, 1, 30},
     };
-    EXPECT_EQ(history::WriteHistoryFile(dir.File("History.SD_"), draws), 0);
-    testing_support::WriteFileText(
-        dir.File("Help.SD_"),
-        testing_support::ReadFileText(QUINTARA_BUILD_DIR "/share/quintara/Help.SD_"));
+    WriteDraws(draws);
+    CopyShippedHelp();
   }
 
   void Choose(std::initializer_list<int> numbers) {
@@ -61,7 +59,7 @@ class Home {
   // The parameters always; a simulation valid for the history and an analysis (with one
   // proposed column) when asked.
   void Write(bool withSimulation = false, bool withAnalysis = false) {
-    ASSERT_EQ(platform::SaveWholeFile(File("TEST.DF_"), &params, sizeof params), 0);
+    WriteParams(params);
     if (withSimulation) {
       history::SimulationRecord s{};
       s.Method = params.Method;
@@ -69,26 +67,19 @@ class Home {
       s.Draws = 3;
       const std::uint8_t last[6] = {1, 2, 3, 13, 14, 15};
       for (int k = 0; k < 6; ++k) s.LastDraw[k] = last[k];
-      ASSERT_EQ(platform::SaveWholeFile(File("TEST.EM_"), &s, sizeof s), 0);
+      WriteSimulation(s);
     }
     if (withAnalysis) {
       processing::AnalysisRecord a{};
-      ASSERT_EQ(platform::SaveWholeFile(File("TEST.AN_"), &a, sizeof a), 0);
-      testing_support::WriteFileText(File("TEST.SG_"), std::string("\x01\x02\x03\x04\x05\x06", 6));
+      WriteAnalysis(a);
+      WriteColumns(std::string("\x01\x02\x03\x04\x05\x06", 6));
     }
   }
-  bool Exists(const std::string& name) const { return platform::FileExists(File(name)); }
-  std::string File(const std::string& name) const { return dir.File(name); }
-  processing::SystemParams Saved() const {
-    processing::SystemParams p{};
-    EXPECT_EQ(platform::LoadWholeFile(File("TEST.DF_"), &p, sizeof p), 0);
-    return p;
-  }
+  processing::SystemParams Saved() const { return SavedParams(); }
   HeadlessRun Run(const std::string& keys) const {
-    return testing_support::RunHeadless(dir.path(), keys, {"TEST"});
+    return testing_support::RunHeadless(path(), keys, {"TEST"});
   }
 
-  testing_support::TempDir dir;
   processing::SystemParams params{};
 };
 

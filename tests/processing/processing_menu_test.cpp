@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "history/stats_cache.h"
+#include "core/stats_cache.h"
 #include "platform/clock.h"
 #include "run_fixture.h"
 
@@ -51,7 +51,7 @@ struct MenuKeysCase {
   const char* name;
   int startItem;
   const char* keys;
-  shell::MenuCode code;
+  ui::MenuCode code;
   int item;  // remembered afterwards
 };
 
@@ -84,7 +84,7 @@ TEST_F(ProcessingMenuTest, KeysAndTheirCodes) {
     Keys(c.keys);
     EXPECT_EQ(ProcessingMenu(kX, kY), c.code);
     EXPECT_EQ(ProcessingMenuItem, c.item);
-    EXPECT_EQ(shell::WindowDepth(), 0);
+    EXPECT_EQ(ui::WindowDepth(), 0);
   }
 }
 
@@ -93,7 +93,7 @@ TEST_F(ProcessingMenuTest, OpensOnTheRememberedItemUntilTheParametersAreReset) {
   ProcessingMenu(kX, kY);
   RunUntilScriptEnds("");
   EXPECT_EQ(HighlightedItem(), 2);
-  shell::ResetWindowStack();
+  ui::ResetWindowStack();
   ResetParams(ResetPart::All);
   EXPECT_EQ(ProcessingMenuItem, 1);
 }
@@ -101,14 +101,14 @@ TEST_F(ProcessingMenuTest, OpensOnTheRememberedItemUntilTheParametersAreReset) {
 TEST_F(ProcessingMenuTest, F6ShowsAndHidesThePanel) {
   ChooseRange(1, 8);
   RunUntilScriptEnds("<F6>");
-  EXPECT_TRUE(shell::PanelVisible);
+  EXPECT_TRUE(ui::PanelVisible);
   EXPECT_EQ(Text(19, 8, 1), "╒");  // the panel asked for at (19, 17) moves up to row 8
-  shell::ResetWindowStack();
+  ui::ResetWindowStack();
   Keys("<F6><F6><Esc>");
-  shell::PanelVisible = false;
+  ui::PanelVisible = false;
   EXPECT_EQ(ProcessingMenu(kX, kY), 0);
-  EXPECT_FALSE(shell::PanelVisible);
-  EXPECT_EQ(shell::WindowDepth(), 0);
+  EXPECT_FALSE(ui::PanelVisible);
+  EXPECT_EQ(ui::WindowDepth(), 0);
 }
 
 struct RefusalCase {
@@ -135,12 +135,12 @@ TEST_F(ProcessingMenuTest, EnterRefusesWhatCannotBeProcessed) {
     ResetParams(ResetPart::All);
     ResetAnalysis();
     c.setup();
-    shell::ResetWindowStack();
+    ui::ResetWindowStack();
     RunUntilScriptEnds("<Enter>");
     EXPECT_EQ(Text(1, 24, 60).substr(0, std::string(c.message).size()), c.message);
     EXPECT_EQ(AttrAt(2, 24), 0x4F);  // white on red
     // The dialog closes on the next key and the menu stays open: Esc then closes it.
-    shell::ResetWindowStack();
+    ui::ResetWindowStack();
     Keys("<Enter><Esc><Esc>");
     EXPECT_EQ(ProcessingMenu(kX, kY), 0);
     EXPECT_FALSE(Exists("TEST.AN_"));
@@ -185,7 +185,7 @@ TEST_F(ProcessingMenuTest, LimitedDiskWarnsWhenTheCursorArrivesOnArchiving) {
     SCOPED_TRACE(c.name);
     platform::OverrideFreeDiskSpace(c.freeBytes);
     ProcessingMenuItem = c.startItem;
-    shell::ResetWindowStack();
+    ui::ResetWindowStack();
     for (auto& row : platform::Screen().cells)
       for (auto& cell : row) cell = {' ', 7};
     RunUntilScriptEnds(c.keys);
@@ -193,7 +193,7 @@ TEST_F(ProcessingMenuTest, LimitedDiskWarnsWhenTheCursorArrivesOnArchiving) {
         << Row(24);
   }
   // The warning leaves its closing key to the menu.
-  shell::ResetWindowStack();
+  ui::ResetWindowStack();
   platform::OverrideFreeDiskSpace(100000);
   ProcessingMenuItem = 1;
   Keys("<Down><Esc>");
@@ -208,10 +208,10 @@ TEST_F(ProcessingMenuTest, FullDiskClosesTheMenuWithoutARun) {
   EXPECT_EQ(Row(24), " Ο Δίσκος [/:] είναι γεμάτος.");
   EXPECT_EQ(Text(35, 3, 18), "  ΜΕ    Εμφάνιση  ");  // drawn under the message
   // The key that closes the message closes the menu: the Enter starts nothing.
-  shell::ResetWindowStack();
+  ui::ResetWindowStack();
   Keys("<Enter>");
   EXPECT_EQ(ProcessingMenu(kX, kY), 0);
-  EXPECT_EQ(shell::WindowDepth(), 0);
+  EXPECT_EQ(ui::WindowDepth(), 0);
   EXPECT_FALSE(Exists("TEST.AN_"));
   // An unreadable disk counts as full.
   platform::OverrideFreeDiskSpace(-1);
@@ -227,7 +227,7 @@ TEST_F(ProcessingMenuTest, ArchivingWithTheLastFortyThousandBytes) {
   platform::OverrideFreeDiskSpace(40000);
   RunUntilScriptEnds("<Down><Enter>");
   EXPECT_EQ(Row(24), " Ο Δίσκος [/:] είναι γεμάτος.");
-  shell::ResetWindowStack();
+  ui::ResetWindowStack();
   Keys("<Down><Enter>x<wait 5000><Esc><Esc>");
   EXPECT_EQ(ProcessingMenu(kX, kY), 0);
   EXPECT_EQ(ReadColumns().size(), 16u);
@@ -271,7 +271,7 @@ TEST_F(ProcessingMenuTest, FilesAfterFinishedAndStoppedRuns) {
     systems::ParamsDirty = c.dirty;
     systems::HasAnalysis = true;
     ProcessingMenuItem = c.item;
-    shell::ResetWindowStack();
+    ui::ResetWindowStack();
     Keys(std::string("<Enter>") + c.keys + "<Esc>");
     EXPECT_EQ(ProcessingMenu(kX, kY), 0);
 
@@ -319,8 +319,8 @@ TEST_F(ProcessingMenuTest, TheKeyThatEndsTheRunReachesTheMenu) {
   Processable();
   // Right after the run: the run window closes and Right leaves the menu.
   Keys("<Enter><wait 500><Right>");
-  EXPECT_EQ(ProcessingMenu(kX, kY), shell::kMenuNext);
-  EXPECT_EQ(shell::WindowDepth(), 0);
+  EXPECT_EQ(ProcessingMenu(kX, kY), ui::kMenuNext);
+  EXPECT_EQ(ui::WindowDepth(), 0);
   EXPECT_TRUE(systems::HasAnalysis);
   // The key cut the tones short: the group it came in, its pause and the wipe of the
   // window, far from the three full groups (2.97 s).

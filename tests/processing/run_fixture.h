@@ -10,26 +10,27 @@
 #include <string>
 #include <vector>
 
-#include "history/draw_history.h"
+#include "app/menu_bar.h"
+#include "app/program_state.h"
+#include "core/analysis_record.h"
+#include "core/columns_file.h"
+#include "core/conditions.h"
+#include "core/draw_history.h"
+#include "core/engine.h"
+#include "core/methods.h"
+#include "core/params.h"
+#include "core/system_files.h"
 #include "platform/cp737.h"
 #include "platform/files.h"
 #include "platform/front_end.h"
 #include "platform/headless.h"
 #include "platform/program_exit.h"
 #include "platform/screen.h"
-#include "processing/analysis_record.h"
-#include "processing/columns_file.h"
-#include "processing/conditions.h"
-#include "processing/engine.h"
-#include "processing/methods.h"
-#include "processing/params.h"
 #include "processing/processing_run.h"
-#include "shell/colours.h"
-#include "shell/menu_bar.h"
-#include "shell/status_line.h"
-#include "shell/window_stack.h"
-#include "systems/system_files.h"
 #include "test_support.h"
+#include "ui/colours.h"
+#include "ui/status_line.h"
+#include "ui/window_stack.h"
 
 namespace processing {
 
@@ -40,14 +41,9 @@ class RunFixture : public ::testing::Test {
   testing_support::TempDir dir;
 
   void SetUp() override {
-    ResetParams(ResetPart::All);
-    ResetAnalysis();
-    ResetRunState();
-    ResetColumnsWriter();
-    platform::ResetMemoryBudget();
-    shell::ResetWindowStack();
+    app::ResetProgramState();
     systems::WorkDir = dir.path();
-    shell::SystemName = "TEST";
+    systems::SystemName = "TEST";
     systems::FormFileNames();
     systems::HasAnalysis = false;
     systems::HasSimulation = false;
@@ -56,10 +52,8 @@ class RunFixture : public ::testing::Test {
     processing::Run.interactive = false;
   }
   void TearDown() override {
-    ResetColumnsWriter();
     platform::ShutdownFrontEnd();
-    platform::ResetMemoryBudget();
-    shell::ResetWindowStack();
+    app::ResetProgramState();
   }
 
   // Chooses the numbers; each enters group 1 of every method, as the numbers editor does.
@@ -110,8 +104,8 @@ class ScreenRunFixture : public RunFixture {
  protected:
   void SetUp() override {
     RunFixture::SetUp();
-    shell::FillColorTable(false);
-    shell::PanelVisible = false;
+    ui::FillColorTable(false);
+    ui::PanelVisible = false;
     ProcessingMenuItem = 1;
     platform::OverrideFreeDiskSpace(kAmpleSpace);
     for (auto& row : platform::Screen().cells)
@@ -125,23 +119,10 @@ class ScreenRunFixture : public RunFixture {
 
   static constexpr std::int64_t kAmpleSpace = 1'000'000'000;
 
-  static void Keys(std::string_view script) {
-    std::string error;
-    ASSERT_TRUE(platform::StartHeadless(script, "2026-01-15 10:00:00", error)) << error;
-  }
-  // Cells x..x+len-1 of row y as UTF-8.
-  static std::string Text(int x, int y, int len) {
-    std::string cp;
-    for (int i = 0; i < len; ++i) cp += static_cast<char>(platform::CellAt(x + i, y).ch);
-    return platform::Cp737ToUtf8(cp);
-  }
-  // Row y from column 1, without the blanks at its end.
-  static std::string Row(int y) {
-    std::string text = Text(1, y, 80);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-  }
-  static int AttrAt(int x, int y) { return platform::CellAt(x, y).attr; }
+  static void Keys(std::string_view script) { testing_support::UseKeys(script); }
+  static std::string Text(int x, int y, int len) { return testing_support::ScreenText(x, y, len); }
+  static std::string Row(int y) { return testing_support::ScreenRow(y); }
+  static int AttrAt(int x, int y) { return testing_support::ScreenAttr(x, y); }
 };
 
 }  // namespace processing

@@ -2,8 +2,8 @@
 // reference mark, the question before the processing results are lost, the answer.
 #include "systems/condition_editor.h"
 
+#include "core/conditions.h"
 #include "editor_fixture.h"
-#include "processing/conditions.h"
 
 namespace editor_test {
 namespace {
@@ -122,17 +122,17 @@ TEST_F(ConditionEditorTest, ReferenceMarkIsTheLatestValueAndCtrlWHidesIt) {
   history::Stats.CountStats[1][5][2 - 1] = 0;  // a delay of 0 without appearances: no draw
   history::Stats.CountStats[0][5][2 - 1] = 0;
   EXPECT_EQ(systems::ReferenceValue(cond::Small), 2);
-  EXPECT_TRUE(shell::ShowRefMark);
+  EXPECT_TRUE(ui::ShowRefMark);
   RunOpen(cond::Small, "");
   EXPECT_EQ(Ch(76, 6), 17);  // ◄ on the row of value 2
   EXPECT_EQ(AttrAt(3, 6), 0x3E);
   RunOpen(cond::Small, "<C-w>");
-  EXPECT_FALSE(shell::ShowRefMark);
+  EXPECT_FALSE(ui::ShowRefMark);
   EXPECT_EQ(Ch(76, 6), ' ');
   EXPECT_EQ(AttrAt(3, 6), 0x1E);
   EXPECT_EQ(Ch(80, 24), ' ');  // the status line without the mark
   RunOpen(cond::Small, "<C-w>");
-  EXPECT_TRUE(shell::ShowRefMark);
+  EXPECT_TRUE(ui::ShowRefMark);
   EXPECT_EQ(Ch(80, 24), 17);
   EXPECT_EQ(Ch(76, 6), 17);
   // No draws: no value has a reference mark.

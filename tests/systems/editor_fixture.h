@@ -9,44 +9,34 @@
 #include <string_view>
 #include <vector>
 
+#include "app/menu_bar.h"
+#include "app/program_state.h"
 #include "charts/stat_list.h"
-#include "history/draw_history.h"
-#include "history/simulation_record.h"
-#include "history/stats_cache.h"
+#include "core/analysis_record.h"
+#include "core/draw_history.h"
+#include "core/params.h"
+#include "core/simulation_record.h"
+#include "core/stats_cache.h"
+#include "core/system_files.h"
 #include "platform/cp737.h"
 #include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/program_exit.h"
 #include "platform/screen.h"
-#include "processing/analysis_record.h"
-#include "processing/params.h"
-#include "shell/menu_bar.h"
-#include "shell/status_line.h"
 #include "systems/condition_editor.h"
 #include "systems/numbers_editor.h"
-#include "systems/system_files.h"
 #include "test_support.h"
+#include "ui/status_line.h"
 
 namespace editor_test {
 
 class EditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    shell::ResetShellState();
-    shell::SystemName = "TEST";
-    platform::ResetMemoryBudget();
-    processing::ResetParams(processing::ResetPart::All, 0);
+    app::ResetProgramState();
+    systems::SystemName = "TEST";
     processing::RecomputeActive();
-    systems::ResetSystemState();
-    systems::ResetNumbersEditorState();
-    systems::ResetConditionEditorState();
-    charts::ResetStatList();
-    charts::ResetChartState();
-    history::ResetStats();
-    history::ResetSimulation();
-    history::ResetHistoryState();
     history::DrawCount = 10;
-    processing::ResetAnalysis();
     systems::Files.Params = dir.File("TEST.DF_");
     systems::Files.Simulation = dir.File("TEST.EM_");
     systems::Files.Columns = dir.File("TEST.SG_");
@@ -55,18 +45,9 @@ class EditorTest : public ::testing::Test {
       for (auto& c : row) c = {' ', 7};
     Keys("");
   }
-  void TearDown() override {
-    systems::Files = {};
-    systems::ResetSystemState();
-    processing::ResetParams(processing::ResetPart::All, 0);
-    shell::ResetShellState();
-    platform::ResetMemoryBudget();
-  }
+  void TearDown() override { app::ResetProgramState(); }
 
-  static void Keys(std::string_view script) {
-    std::string error;
-    ASSERT_TRUE(platform::StartHeadless(script, "2026-01-15 10:00:00", error)) << error;
-  }
+  static void Keys(std::string_view script) { testing_support::UseKeys(script); }
 
   // The three result files of the system, written so that their deletion can be seen.
   void WriteResultFiles() {
@@ -76,14 +57,8 @@ class EditorTest : public ::testing::Test {
   }
   static bool Exists(const std::string& p) { return platform::FileExists(p); }
 
-  // Cells x..x+len-1 of row y as UTF-8, every byte as the screen shows it (◄ ▲ ▼ too).
-  static std::string Text(int x, int y, int len) {
-    std::string out;
-    for (int i = 0; i < len; ++i)
-      platform::AppendUtf8(out, platform::kCp737ToUnicode[platform::CellAt(x + i, y).ch]);
-    return out;
-  }
-  static int AttrAt(int x, int y) { return platform::CellAt(x, y).attr; }
+  static std::string Text(int x, int y, int len) { return testing_support::ScreenText(x, y, len); }
+  static int AttrAt(int x, int y) { return testing_support::ScreenAttr(x, y); }
   static int Ch(int x, int y) { return platform::CellAt(x, y).ch; }
 
   testing_support::TempDir dir;
@@ -91,8 +66,7 @@ class EditorTest : public ::testing::Test {
 
 // A home directory for the real program: a history of three draws and the system "TEST"
 // with its parameters and, when asked, a simulation and an analysis that match the history.
-struct SystemHome {
-  testing_support::TempDir dir;
+struct SystemHome : testing_support::TestHome {
   processing::SystemParams params{};
   history::SimulationRecord simulation{};
   processing::AnalysisRecord analysis{};
@@ -111,28 +85,22 @@ struct SystemHome {
         {{7, 8, 9, 10, 11, 12}, 8, 1, 30},
         {{1, 2, 3, 13, 14, 15}, 15, 1, 30},
     };
-    ASSERT_EQ(history::WriteHistoryFile(dir.File("History.SD_"), draws), 0);
-    ASSERT_EQ(platform::SaveWholeFile(Params(), &params, sizeof params), 0);
-    if (withSimulation) {
-      ASSERT_EQ(platform::SaveWholeFile(Simulation(), &simulation, sizeof simulation), 0);
-    }
+    WriteDraws(draws);
+    WriteParams(params);
+    if (withSimulation) WriteSimulation(simulation);
     if (withAnalysis) {
-      ASSERT_EQ(platform::SaveWholeFile(Analysis(), &analysis, sizeof analysis), 0);
-      testing_support::WriteFileText(Columns(), std::string("\x01\x02\x03\x04\x05\x06", 6));
+      WriteAnalysis(analysis);
+      WriteColumns(std::string("\x01\x02\x03\x04\x05\x06", 6));
     }
   }
-  std::string Params() const { return dir.File("TEST.DF_"); }
-  std::string Simulation() const { return dir.File("TEST.EM_"); }
-  std::string Analysis() const { return dir.File("TEST.AN_"); }
-  std::string Columns() const { return dir.File("TEST.SG_"); }
+  std::string Params() const { return File("TEST.DF_"); }
+  std::string Simulation() const { return File("TEST.EM_"); }
+  std::string Analysis() const { return File("TEST.AN_"); }
+  std::string Columns() const { return File("TEST.SG_"); }
   // The parameters as the program left them on disk.
-  processing::SystemParams Saved() const {
-    processing::SystemParams p{};
-    EXPECT_EQ(platform::LoadWholeFile(Params(), &p, sizeof p), 0);
-    return p;
-  }
+  processing::SystemParams Saved() const { return SavedParams(); }
   testing_support::HeadlessRun Run(const std::string& keys) const {
-    return testing_support::RunHeadless(dir.path(), keys, {"TEST"});
+    return testing_support::RunHeadless(path(), keys, {"TEST"});
   }
 };
 

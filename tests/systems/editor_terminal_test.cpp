@@ -59,7 +59,7 @@ TEST_F(NumbersEditorInTmux, ShiftChordsChooseAndDropWhileMoving) {
   SystemHome home;
   home.Write(false, false);
   const std::string command =
-      std::string("'") + QUINTARA_BINARY + "' --home '" + home.dir.path() + "' TEST; sleep 60";
+      std::string("'") + QUINTARA_BINARY + "' --home '" + home.path() + "' TEST; sleep 60";
   ASSERT_EQ(Shell(Tmux("-f /dev/null new-session -d -s q -x 80 -y 25 \"" + command + "\"")), 0);
   ASSERT_TRUE(WaitFor(2, "▒▒▒▒"));
   Send("F10");  // ends the about box on the first title

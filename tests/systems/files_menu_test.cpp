@@ -34,7 +34,7 @@ TEST_F(FilesMenuTest, DrawsItsSixItems) {
 struct MenuKeysCase {
   const char* name;
   const char* keys;
-  shell::MenuCode code;
+  ui::MenuCode code;
   int item;  // remembered afterwards
 };
 
@@ -62,7 +62,7 @@ TEST_F(FilesMenuTest, KeysAndTheirCodes) {
     Keys(c.keys);
     EXPECT_EQ(systems::FilesMenu(2, 2), c.code);
     EXPECT_EQ(systems::FilesMenuItem, c.item);
-    EXPECT_EQ(shell::WindowDepth(), 0);
+    EXPECT_EQ(ui::WindowDepth(), 0);
   }
 }
 
@@ -77,7 +77,7 @@ TEST_F(FilesMenuTest, RemembersItsItemUntilTheParametersAreReset) {
   Keys("");
   EXPECT_THROW(systems::FilesMenu(2, 2), platform::ScriptEnded);
   EXPECT_EQ(HighlightedRow(), 6);
-  shell::ResetWindowStack();
+  ui::ResetWindowStack();
   processing::ResetParams(processing::ResetPart::All, 0);
   EXPECT_EQ(systems::FilesMenuItem, 1);
 }
@@ -97,13 +97,13 @@ TEST_F(FilesMenuTest, SaveItem) {
 TEST_F(FilesMenuTest, NewSystemFromTheMenu) {
   Keys("<Down><Enter>delta<Enter><Esc>");
   EXPECT_EQ(systems::FilesMenu(2, 2), 0);
-  EXPECT_EQ(shell::SystemName, "DELTA");
+  EXPECT_EQ(systems::SystemName, "DELTA");
 }
 
 TEST_F(FilesMenuTest, OpenWithNoSystemsChangesNothing) {
   Keys("<Enter><Esc>");
   EXPECT_EQ(systems::FilesMenu(2, 2), 0);
-  EXPECT_EQ(shell::SystemName, "NONAME");
+  EXPECT_EQ(systems::SystemName, "NONAME");
 }
 
 TEST_F(FilesMenuTest, OpenSwitchesToTheChosenSystem) {
@@ -113,16 +113,16 @@ TEST_F(FilesMenuTest, OpenSwitchesToTheChosenSystem) {
   processing::Params.Method = 11;
   Keys("<Enter>a<Enter><Esc>");
   EXPECT_EQ(systems::FilesMenu(2, 2), 0);
-  EXPECT_EQ(shell::SystemName, "ALPHA");
+  EXPECT_EQ(systems::SystemName, "ALPHA");
   EXPECT_EQ(processing::Params.Method, 4);
 }
 
 TEST_F(FilesMenuTest, TheNumberPanelBesideTheMenu) {
   // Each run stops inside the menu; the screen shows where the panel is.
   auto openWith = [&](bool visible, const char* keys) {
-    shell::ResetShellState();  // the panel's window goes with the window stack
+    app::ResetShellState();  // the panel's window goes with the window stack
     ClearScreen();
-    shell::PanelVisible = visible;
+    ui::PanelVisible = visible;
     Keys(keys);
     EXPECT_THROW(systems::FilesMenu(2, 2), platform::ScriptEnded);
   };
@@ -131,11 +131,11 @@ TEST_F(FilesMenuTest, TheNumberPanelBesideTheMenu) {
   EXPECT_EQ(Text(76, 20, 1), "╛");
 
   openWith(true, "<F6>");  // F6 hides it
-  EXPECT_FALSE(shell::PanelVisible);
+  EXPECT_FALSE(ui::PanelVisible);
   EXPECT_EQ(Text(34, 14, 1), " ");
 
   openWith(false, "<F6>");  // and shows it at (33, 12)
-  EXPECT_TRUE(shell::PanelVisible);
+  EXPECT_TRUE(ui::PanelVisible);
   EXPECT_EQ(Text(33, 12, 1), "╒");
 
   // A box of an item hides it while it is open; the menu shows it again afterwards.
@@ -144,7 +144,7 @@ TEST_F(FilesMenuTest, TheNumberPanelBesideTheMenu) {
   EXPECT_EQ(Text(3, 5, 1), "╒");  // the name box at (3, 5)
   openWith(true, "<Down><Enter><Esc>");
   EXPECT_EQ(Text(34, 14, 1), "╒");
-  EXPECT_EQ(shell::WindowDepth(), 2);  // the menu and the panel
+  EXPECT_EQ(ui::WindowDepth(), 2);  // the menu and the panel
 }
 
 }  // namespace

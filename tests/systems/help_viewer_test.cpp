@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "platform/files.h"
-#include "shell/messages.h"
 #include "systems_fixture.h"
+#include "ui/messages.h"
 
 namespace systems_test {
 namespace {
@@ -38,7 +38,7 @@ class HelpViewerTest : public SystemsTest {
   void ViewUntilScriptEnds(const char* keys) {
     Keys(keys);
     EXPECT_THROW(systems::HelpViewer(), platform::ScriptEnded);
-    shell::ResetWindowStack();
+    ui::ResetWindowStack();
   }
 };
 
@@ -79,7 +79,7 @@ TEST_F(HelpViewerTest, KeysMoveAndTheTopIsRemembered) {
     Keys(c.keys);
     systems::HelpViewer();
     EXPECT_EQ(systems::HelpTop, c.top);
-    EXPECT_EQ(shell::WindowDepth(), 0);
+    EXPECT_EQ(ui::WindowDepth(), 0);
   }
   // Reopening starts at the remembered line; loading or resetting a system starts at 1.
   systems::HelpTop = 1;
@@ -178,15 +178,15 @@ TEST_F(HelpViewerTest, WithoutMemoryForTheScreenNothingIsShown) {
 TEST_F(HelpViewerTest, MissingFileReportsErrorTwo) {
   Keys("<Enter><Esc>");  // retry, then give up
   systems::HelpViewer();
-  EXPECT_EQ(shell::LastError, 2);
-  EXPECT_EQ(shell::WindowDepth(), 0);
+  EXPECT_EQ(platform::LastError, 2);
+  EXPECT_EQ(ui::WindowDepth(), 0);
 }
 
 TEST_F(HelpViewerTest, AltXAsksBeforeEndingTheProgram) {
   WriteHelp(HelpRecords(30));
   Keys("<A-x><Esc><Esc>");  // no to the exit question; Esc closes the help
   systems::HelpViewer();
-  EXPECT_EQ(shell::WindowDepth(), 0);
+  EXPECT_EQ(ui::WindowDepth(), 0);
   bool readOnly = false;
   Keys("<A-x><Enter>");
   EXPECT_THROW(systems::HelpViewer(), platform::ProgramExit);

@@ -141,7 +141,7 @@ TEST_F(NameListTest, WithoutMemoryForTheWindowNothingIsChosen) {
 
 TEST_F(NameListTest, EmptyDirectoryShowsNothing) {
   EXPECT_EQ(systems::NameList(14, 3, ".DF_"), "");  // no key is read, no window shown
-  EXPECT_EQ(shell::WindowDepth(), 0);
+  EXPECT_EQ(ui::WindowDepth(), 0);
 }
 
 TEST_F(NameListTest, ScreenAndChoice) {
@@ -151,7 +151,7 @@ TEST_F(NameListTest, ScreenAndChoice) {
   EXPECT_EQ(systems::NameList(14, 3, ".DF_"), "");
   Keys("<PgDn><Up><Enter>");
   EXPECT_EQ(systems::NameList(14, 3, ".DF_"), "S29");
-  EXPECT_EQ(shell::WindowDepth(), 0);
+  EXPECT_EQ(ui::WindowDepth(), 0);
 
   // The screen while the list is open: the current entry in magenta, the scroll marks.
   Keys("<Down>");
@@ -165,7 +165,7 @@ TEST_F(NameListTest, ScreenAndChoice) {
   EXPECT_EQ(platform::CellAt(26, 22).ch, 31);  // ▼
   EXPECT_EQ(AttrAt(26, 22), 0x80 + 0x74);      // blinking red on light gray
   EXPECT_EQ(Text(27, 22, 3), "]═╛");
-  shell::ResetWindowStack();
+  ui::ResetWindowStack();
 
   Keys("N<Enter>");
   EXPECT_EQ(systems::NameList(14, 3, ".DF_"), "NONAME");
@@ -203,7 +203,7 @@ TEST_F(NameListTest, PagingOnTheScreen) {
       EXPECT_EQ(Text(15, 4 + row, 8), expected) << "row " << row + 1;
       EXPECT_EQ(AttrAt(20, 4 + row), entry == c.current ? 0x5E : 0x70) << "row " << row + 1;
     }
-    shell::ResetWindowStack();
+    ui::ResetWindowStack();
   }
 }
 

@@ -3,7 +3,7 @@
 #include "systems/numbers_editor.h"
 
 #include "editor_fixture.h"
-#include "shell/window_stack.h"
+#include "ui/window_stack.h"
 
 namespace editor_test {
 namespace {
@@ -18,7 +18,7 @@ class NumbersEditorTest : public EditorTest {
     Keys(script);
     EXPECT_THROW(systems::NumbersEditor(2, 3), platform::ScriptEnded);
   }
-  static shell::MenuCode Run(std::string_view script) {
+  static ui::MenuCode Run(std::string_view script) {
     Keys(script);
     return systems::NumbersEditor(2, 3);
   }
@@ -196,7 +196,7 @@ TEST_F(NumbersEditorTest, PositionsAreRememberedAndTheScreenComesBack) {
 TEST_F(NumbersEditorTest, KeysThatSwitchMenus) {
   struct Case {
     const char* key;
-    shell::MenuCode code;
+    ui::MenuCode code;
   };
   const Case cases[] = {{"<A-e>", 15},   {"<A-o>", 14},  {"<A-a>", 11},
                         {"<A-d>", 17},   {"<A-k>", 16},  {"<A-m>", 13},
@@ -223,19 +223,19 @@ TEST_F(NumbersEditorTest, AltXAsksAndEndsTheProgramKeepingTheMarks) {
 
 TEST_F(NumbersEditorTest, PanelFollowsTheCursorOneRowBelow) {
   RunOpen("<F6><Down>");
-  EXPECT_TRUE(shell::PanelVisible);
-  EXPECT_TRUE(shell::PanelShown());
+  EXPECT_TRUE(ui::PanelVisible);
+  EXPECT_TRUE(ui::PanelShown());
   EXPECT_EQ(Ch(19, Row(2) + 1), 213);  // the panel's frame corner
   // Closing the editor takes the panel away; F6 switches it off for good.
-  shell::ResetShellState();
-  shell::PanelVisible = true;
+  app::ResetShellState();
+  ui::PanelVisible = true;
   EXPECT_EQ(Run("<Esc>"), 0);
-  EXPECT_TRUE(shell::PanelVisible);
-  EXPECT_FALSE(shell::PanelShown());
-  EXPECT_EQ(shell::WindowDepth(), 0);
+  EXPECT_TRUE(ui::PanelVisible);
+  EXPECT_FALSE(ui::PanelShown());
+  EXPECT_EQ(ui::WindowDepth(), 0);
   EXPECT_EQ(Run("<F6><Esc>"), 0);
-  EXPECT_FALSE(shell::PanelVisible);
-  EXPECT_FALSE(shell::PanelShown());
+  EXPECT_FALSE(ui::PanelVisible);
+  EXPECT_FALSE(ui::PanelShown());
 }
 
 TEST_F(NumbersEditorTest, WithoutMemoryForTheWindowNothingHappens) {

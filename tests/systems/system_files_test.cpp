@@ -1,12 +1,13 @@
-#include "systems/system_files.h"
+#include "core/system_files.h"
 
 #include <cstring>
 #include <filesystem>
 
 #include "charts/stat_list.h"
 #include "platform/keyboard.h"
-#include "shell/messages.h"
+#include "systems/system_boxes.h"
 #include "systems_fixture.h"
+#include "ui/messages.h"
 
 namespace systems_test {
 namespace {
@@ -28,8 +29,8 @@ class SystemFilesTest : public SystemsTest {
 
 TEST_F(SystemFilesTest, FormFileNamesBuildsTheSetAndClearsTheFlags) {
   systems::ParamsDirty = systems::HasAnalysis = systems::HasSimulation = true;
-  shell::PanelVisible = true;
-  shell::ShowRefMark = false;
+  ui::PanelVisible = true;
+  ui::ShowRefMark = false;
   charts::ChartMode = true;
   charts::ChartStat = 4;
   systems::FormFileNames("LONGERNAME");
@@ -39,8 +40,8 @@ TEST_F(SystemFilesTest, FormFileNamesBuildsTheSetAndClearsTheFlags) {
   EXPECT_EQ(Files.Simulation, dir + "LONGERNA.EM_");
   EXPECT_EQ(Files.Analysis, dir + "LONGERNA.AN_");
   EXPECT_FALSE(systems::ParamsDirty || systems::HasAnalysis || systems::HasSimulation);
-  EXPECT_FALSE(shell::PanelVisible);
-  EXPECT_TRUE(shell::ShowRefMark);
+  EXPECT_FALSE(ui::PanelVisible);
+  EXPECT_TRUE(ui::ShowRefMark);
   EXPECT_FALSE(charts::ChartMode);
   EXPECT_EQ(charts::ChartStat, 1);
   EXPECT_EQ(systems::GlobalFiles.History, systems::HomeDir + "History.SD_");
@@ -64,7 +65,7 @@ TEST_F(SystemFilesTest, SaveWithNothingUnsavedWritesNothing) {
 }
 
 TEST_F(SystemFilesTest, SaveAndLoadRoundTrip) {
-  shell::SystemName = "ALPHA";
+  systems::SystemName = "ALPHA";
   systems::FormFileNames();
   processing::Params = SampleParams();
   systems::ParamsDirty = true;
@@ -96,9 +97,9 @@ TEST_F(SystemFilesTest, WrongSizeParamsFileIsReadError100) {
   processing::Params = SampleParams();
   Keys("<Enter><Esc>");  // retry once, then give up
   EXPECT_EQ(systems::LoadSystem(), 100);
-  EXPECT_EQ(shell::LastError, 100);
+  EXPECT_EQ(platform::LastError, 100);
   EXPECT_EQ(processing::Params.Method, 6);  // kept as it was
-  EXPECT_EQ(shell::WindowDepth(), 0);
+  EXPECT_EQ(ui::WindowDepth(), 0);
 }
 
 TEST_F(SystemFilesTest, LoadSanitisesIndicesOfADamagedFile) {
@@ -175,7 +176,7 @@ TEST_F(SystemFilesTest, DeleteSystemFileTakesMissingFilesAsDone) {
 TEST_F(SystemFilesTest, NewSystemGetsDefaultsAndIsUnsaved) {
   processing::Params = SampleParams();
   systems::CreateSystem("BETA", 'n');
-  EXPECT_EQ(shell::SystemName, "BETA");
+  EXPECT_EQ(systems::SystemName, "BETA");
   EXPECT_EQ(Files.Params, systems::WorkDir + "BETA.DF_");
   EXPECT_EQ(processing::Params.Method, 11);
   EXPECT_EQ(processing::ChosenCount(), 0);
@@ -189,18 +190,18 @@ TEST_F(SystemFilesTest, ANameThatExistsIsRefused) {
   processing::Params = SampleParams();
   Keys("<Esc>");  // message 250
   systems::CreateSystem("BETA", 'n');
-  EXPECT_EQ(shell::SystemName, "NONAME");
+  EXPECT_EQ(systems::SystemName, "NONAME");
   EXPECT_EQ(processing::Params.Method, 6);
 }
 
 TEST_F(SystemFilesTest, CopyAsksAboutUnsavedChangesThenWritesTheCopy) {
-  shell::SystemName = "ALPHA";
+  systems::SystemName = "ALPHA";
   systems::FormFileNames();
   processing::Params = SampleParams();
   systems::ParamsDirty = true;
   Keys("<Enter>");  // yes to message 201: ALPHA is saved under its own name first
   systems::CreateSystem("BETA", 'c');
-  EXPECT_EQ(shell::SystemName, "BETA");
+  EXPECT_EQ(systems::SystemName, "BETA");
   ASSERT_TRUE(Exists("ALPHA.DF_"));
   ASSERT_TRUE(Exists("BETA.DF_"));
   EXPECT_EQ(ReadBytes("ALPHA.DF_"), ReadBytes("BETA.DF_"));
@@ -209,7 +210,7 @@ TEST_F(SystemFilesTest, CopyAsksAboutUnsavedChangesThenWritesTheCopy) {
 }
 
 TEST_F(SystemFilesTest, CopyThatFailsKeepsTheOldFileSet) {
-  shell::SystemName = "ALPHA";
+  systems::SystemName = "ALPHA";
   systems::FormFileNames();
   processing::Params = SampleParams();
   systems::ParamsDirty = true;
@@ -217,8 +218,8 @@ TEST_F(SystemFilesTest, CopyThatFailsKeepsTheOldFileSet) {
   std::filesystem::create_directory(Path("BETA.DF_"));
   Keys("<Esc><Esc>");  // no to message 201; give up on the error of the copy
   systems::CreateSystem("BETA", 'c');
-  EXPECT_EQ(shell::LastError, 5);
-  EXPECT_EQ(shell::SystemName, "ALPHA");
+  EXPECT_EQ(platform::LastError, 5);
+  EXPECT_EQ(systems::SystemName, "ALPHA");
   EXPECT_EQ(Files.Params, systems::WorkDir + "ALPHA.DF_");
   EXPECT_TRUE(systems::ParamsDirty);  // still unsaved, and a save goes to ALPHA
   EXPECT_EQ(systems::SaveParams(), 0);
@@ -242,7 +243,7 @@ TEST_F(SystemFilesTest, ChangeDirTakesThePathAsTypedAndReplacesItWithTheFullPath
   const std::string lotto = systems::WorkDir;
   Keys("<Esc>");
   EXPECT_FALSE(systems::SetWorkDir("DATA/LOTTO"));
-  EXPECT_EQ(shell::LastError, 3);
+  EXPECT_EQ(platform::LastError, 3);
   EXPECT_EQ(systems::WorkDir, lotto);
 }
 
@@ -272,7 +273,7 @@ TEST_F(SystemFilesTest, PathsLongerThan79CharactersAreRefusedWithError3) {
     SCOPED_TRACE(c.name);
     Keys("<Enter><Esc>");  // retry once, then give up
     EXPECT_FALSE(systems::SetWorkDir(c.typed));
-    EXPECT_EQ(shell::LastError, 3);
+    EXPECT_EQ(platform::LastError, 3);
     EXPECT_EQ(systems::WorkDir, fits + "/");
     EXPECT_EQ(platform::CurrentDir(), fits + "/");
   }
@@ -282,7 +283,7 @@ TEST_F(SystemFilesTest, AMissingDirectoryLeavesWorkDirAsItWas) {
   const std::string before = systems::WorkDir;
   Keys("<Esc>");  // path not found: give up
   EXPECT_FALSE(systems::SetWorkDir("/NO/SUCH/DIRECTORY"));
-  EXPECT_EQ(shell::LastError, 3);
+  EXPECT_EQ(platform::LastError, 3);
   EXPECT_EQ(systems::WorkDir, before);
   EXPECT_FALSE(systems::SetWorkDir(""));
 }
@@ -292,18 +293,18 @@ TEST_F(SystemFilesTest, PathBoxEscChangesNothing) {
   Keys("<Esc>");
   systems::NameEntryBox(3, 9, 'p');
   EXPECT_EQ(systems::WorkDir, before);
-  EXPECT_EQ(shell::WindowDepth(), 0);
+  EXPECT_EQ(ui::WindowDepth(), 0);
 }
 
 TEST_F(SystemFilesTest, NameBoxCreatesANewSystem) {
   Keys("gamma<Enter>");
   systems::NameEntryBox(3, 5, 'n');
-  EXPECT_EQ(shell::SystemName, "GAMMA");
-  EXPECT_EQ(shell::WindowDepth(), 0);
+  EXPECT_EQ(systems::SystemName, "GAMMA");
+  EXPECT_EQ(ui::WindowDepth(), 0);
 }
 
 TEST_F(SystemFilesTest, DeletingTheWholeNameErasesEveryFileAndSwitchesToNoname) {
-  shell::SystemName = "ALPHA";
+  systems::SystemName = "ALPHA";
   systems::FormFileNames();
   processing::SystemParams p = SampleParams();
   for (const char* ext : {".DF_", ".SG_", ".AN_"}) WriteBytes(std::string("ALPHA") + ext, &p, 6);
@@ -315,9 +316,9 @@ TEST_F(SystemFilesTest, DeletingTheWholeNameErasesEveryFileAndSwitchesToNoname) 
   systems::DeleteBox(3, 6);
   for (const char* ext : {".DF_", ".SG_", ".AN_", ".EM_"})
     EXPECT_FALSE(Exists(std::string("ALPHA") + ext)) << ext;
-  EXPECT_EQ(shell::SystemName, "NONAME");
+  EXPECT_EQ(systems::SystemName, "NONAME");
   EXPECT_EQ(processing::Params.Method, 3);
-  EXPECT_EQ(shell::WindowDepth(), 0);
+  EXPECT_EQ(ui::WindowDepth(), 0);
 }
 
 TEST_F(SystemFilesTest, DeletingOnlyTheColumns) {
@@ -330,7 +331,7 @@ TEST_F(SystemFilesTest, DeletingOnlyTheColumns) {
   // Without a columns file the erase is reported (error 2) and can be given up.
   Keys("<Enter><Enter><Esc>");
   systems::DeleteBox(3, 6);
-  EXPECT_EQ(shell::LastError, 2);
+  EXPECT_EQ(platform::LastError, 2);
 }
 
 TEST_F(SystemFilesTest, EmergencySaveWritesUnsavedParameters) {
@@ -360,7 +361,7 @@ TEST_F(SystemFilesTest, DamagedAnalysisOrSimulationIsReportedAndLeftOut) {
     EXPECT_FALSE(systems::HasAnalysis);
     EXPECT_FALSE(systems::HasSimulation);
     EXPECT_EQ(processing::Params.Method, 6);
-    EXPECT_EQ(shell::WindowDepth(), 0);
+    EXPECT_EQ(ui::WindowDepth(), 0);
   }
 }
 
@@ -375,19 +376,19 @@ TEST_F(SystemFilesTest, DeleteBoxScreen) {
   EXPECT_EQ(AttrAt(39, 8), 0x70);
   EXPECT_EQ(AttrAt(4, 9), 0x4E);  // item 2 current: yellow on red
   EXPECT_EQ(AttrAt(39, 9), 0x4E);
-  shell::ResetWindowStack();
+  ui::ResetWindowStack();
   ClearScreen();
   Keys("<Down><Up><F1>x");  // other keys are ignored
   EXPECT_THROW(systems::DeleteBox(3, 7), platform::ScriptEnded);
   EXPECT_EQ(AttrAt(4, 8), 0x1F);  // item 1: white on blue
   EXPECT_EQ(AttrAt(4, 9), 0x70);
-  shell::ResetWindowStack();
+  ui::ResetWindowStack();
   // Esc deletes nothing.
   WriteBytes("NONAME.SG_", "123456", 6);
   Keys("<Esc>");
   systems::DeleteBox(3, 7);
   EXPECT_TRUE(Exists("NONAME.SG_"));
-  EXPECT_EQ(shell::WindowDepth(), 0);
+  EXPECT_EQ(ui::WindowDepth(), 0);
 }
 
 TEST_F(SystemFilesTest, NameBoxesShowTheirValueAndAskWithABlinkingMark) {
@@ -415,17 +416,17 @@ TEST_F(SystemFilesTest, NameBoxesShowTheirValueAndAskWithABlinkingMark) {
     if (length > 1) {
       EXPECT_EQ(AttrAt(5, 10), 0x70);
     }
-    shell::ResetWindowStack();
+    ui::ResetWindowStack();
   }
   // The first key clears the line and starts the field; the path keeps the case typed.
   std::filesystem::create_directory(Path("Lotto"));
   Keys("Lotto<Enter>");
   systems::NameEntryBox(3, 9, 'p');
   EXPECT_EQ(systems::WorkDir, systems::HomeDir + "Lotto/");
-  EXPECT_EQ(shell::WindowDepth(), 0);
+  EXPECT_EQ(ui::WindowDepth(), 0);
   Keys("<F1>beta<Enter>");  // an extended first key is dropped
   systems::NameEntryBox(3, 9, 'c');
-  EXPECT_EQ(shell::SystemName, "BETA");
+  EXPECT_EQ(systems::SystemName, "BETA");
   EXPECT_TRUE(std::filesystem::exists(Path("Lotto/BETA.DF_")));
 }
 

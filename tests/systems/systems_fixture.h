@@ -8,19 +8,20 @@
 #include <string>
 #include <string_view>
 
-#include "history/draw_history.h"
-#include "history/simulation_record.h"
+#include "app/menu_bar.h"
+#include "app/program_state.h"
+#include "core/analysis_record.h"
+#include "core/draw_history.h"
+#include "core/params.h"
+#include "core/simulation_record.h"
+#include "core/system_files.h"
 #include "platform/cp737.h"
 #include "platform/headless.h"
 #include "platform/program_exit.h"
 #include "platform/screen.h"
-#include "processing/analysis_record.h"
-#include "processing/params.h"
-#include "shell/menu_bar.h"
-#include "shell/status_line.h"
-#include "shell/window_stack.h"
-#include "systems/system_files.h"
 #include "test_support.h"
+#include "ui/status_line.h"
+#include "ui/window_stack.h"
 
 namespace systems_test {
 
@@ -28,45 +29,29 @@ class SystemsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     oldCwd_ = std::filesystem::current_path();
-    shell::ResetShellState();
-    platform::ResetMemoryBudget();
-    systems::ResetSystemFilesState();
-    history::ResetHistoryState();
+    app::ResetProgramState();
     processing::Params = {};
-    processing::ResetAnalysis();
-    history::ResetSimulation();
     std::filesystem::current_path(dir_.path());
     systems::HomeDir = platform::Utf8ToCp737(dir_.path());
     systems::WorkDir = systems::HomeDir;
     systems::AssignGlobalFiles();
-    shell::SystemName = "NONAME";
+    systems::SystemName = "NONAME";
     systems::FormFileNames();
     ClearScreen();
     Keys("");
   }
   void TearDown() override {
     std::filesystem::current_path(oldCwd_);
-    shell::ResetShellState();
-    systems::ResetSystemFilesState();
-    platform::ResetMemoryBudget();
+    app::ResetProgramState();
   }
 
-  // The keyboard from now on: a key script; reading past its end throws ScriptEnded.
-  static void Keys(std::string_view script) {
-    std::string error;
-    ASSERT_TRUE(platform::StartHeadless(script, "2026-01-15 10:00:00", error)) << error;
-  }
+  static void Keys(std::string_view script) { testing_support::UseKeys(script); }
   static void ClearScreen() {
     for (auto& row : platform::Screen().cells)
       for (auto& c : row) c = {' ', 7};
   }
-  // Cells x..x+len-1 of row y as UTF-8.
-  static std::string Text(int x, int y, int len) {
-    std::string cp;
-    for (int i = 0; i < len; ++i) cp += static_cast<char>(platform::CellAt(x + i, y).ch);
-    return platform::Cp737ToUtf8(cp);
-  }
-  static int AttrAt(int x, int y) { return platform::CellAt(x, y).attr; }
+  static std::string Text(int x, int y, int len) { return testing_support::ScreenText(x, y, len); }
+  static int AttrAt(int x, int y) { return testing_support::ScreenAttr(x, y); }
 
   std::string Path(const std::string& name) const { return dir_.File(name); }
   bool Exists(const std::string& name) const { return std::filesystem::exists(Path(name)); }

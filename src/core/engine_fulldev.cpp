@@ -1,0 +1,988 @@
+// Full development through a chain of conditions, incrementally.
+//
+// In full development loop 1 sets N6, loop 2 N5, …, loop 6 (innermost) N1. Every condition
+// value is split into what the outer loops already know and what N1 adds:
+//  - conditions that do not involve N1 (BasePos2..6, the distances among N2..N6, SumBottom3,
+//    Neighbour2..6) have one value for the whole innermost loop. They are looked at once
+//    per pass of loop 5; the first of them that is not allowed bounds the chain, and their
+//    counters get, at the end of the pass, the number of columns that got that far;
+//  - the others are a table look-up from a value carried down the loops plus N1: sums and
+//    count words add up, the run masks of the range patterns and of Consecutive gain one
+//    bit, the group counts of the other patterns one member.
+// Each condition counts "columns that reached value v" in one compact array; whether that
+// is a pass or a cut follows from the flag, and is settled when the counts are merged. The
+// count of a value that is not allowed starts at INT32_MIN, so the increment itself tells a
+// cut (the count goes negative) without a look at the flag.
+//
+// A pass of loop 4 in which no column can be cut is counted without visiting a column: the
+// rows of every condition over the pairs (N2, N1) below N3 come from tables built once per
+// run, indexed by i4 (pairs by N1, by N2, by their sum and gap, by parities, runs and
+// groups), and its columns are written from the list of those pairs in loop order. The
+// rows that follow from i4 alone are added once per chunk, times the whole passes with
+// that i4. Whether the pass is whole is looked at only for the conditions that can cut.
+// Otherwise a pass of loop 5 in which no condition can cut (every row its columns can reach
+// is allowed; checked from the ranges of the rows) is counted as a whole: the conditions
+// whose row moves with N1 column by column, the others, which have two or a few rows in
+// the pass, from how many of L[1..e] fall in a set or group.
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstring>
+
+#include "core/conditions_kernel.h"
+#include "core/conditions_sets.h"
+#include "core/engine_chunks.h"
+
+namespace processing::chunks {
+
+namespace {
+
+// Range partitions (one run of the sorted column per group) and their condition numbers.
+constexpr int kRangeConds[7] = {cond::Sixteens,  cond::Twelves, cond::Tens, cond::Eights,
+                                cond::SevensRow, cond::Sixes,   cond::Fives};
+// Partitions that are not ranges: counted group by group.
+constexpr int kCountedConds[5] = {cond::SevensColumn, cond::Coded, cond::Endings, cond::DelayGroups,
+                                  cond::AppearanceGroups};
+
+// The count conditions in condition order and the nibble of each in the member words.
+constexpr int kCountConds[7] = {cond::Small,  cond::Perimeter, cond::LeftEdge, cond::Pyramid,
+                                cond::Stairs, cond::Odd,       cond::Repeats};
+constexpr int kCountNibbles[7] = {
+    sets::kSmallNibble,  sets::kPerimeterNibble, sets::kLeftEdgeNibble, sets::kPyramidNibble,
+    sets::kStairsNibble, sets::kOddNibble,       sets::kRepeatsNibble};
+
+constexpr std::uint64_t Bit(int c) {
+  return std::uint64_t{1} << c;
+}
+
+// The conditions whose value does not involve N1.
+constexpr std::uint64_t OuterConditions() {
+  std::uint64_t m = 0;
+  for (int c = cond::BasePos2; c <= cond::BasePos6; ++c) m |= Bit(c);
+  for (int c = cond::Dist23; c <= cond::Dist56; ++c) m |= Bit(c);
+  m |= Bit(cond::SumBottom3);
+  for (int c = cond::Neighbour2; c <= cond::Neighbour6; ++c) m |= Bit(c);
+  return m;
+}
+constexpr std::uint64_t kOuter = OuterConditions();
+
+// Adding a member to a group that holds k raises the sum of the cubes of the group sizes by
+// (k + 1)³ − k³.
+constexpr int CubeStep(int k) {
+  return 3 * k * k + 3 * k + 1;
+}
+
+constexpr int kEnd = kChainAccept;  // 54: past the last condition
+
+// Pairs of t numbers.
+constexpr std::int32_t Pairs(int t) {
+  return t * (t - 1) / 2;
+}
+
+// Every condition has its rows at a fixed place of the compact arrays, active or not, so
+// that the innermost loop addresses them as constants.
+constexpr std::array<std::int32_t, kConditionCount + 2> MakeRowOffsets() {
+  std::array<std::int32_t, kConditionCount + 2> off{};
+  std::int32_t at = 0;
+  for (int c = 1; c <= kConditionCount; ++c) {
+    off[c] = at;
+    at += ValueCount(c);
+  }
+  off[kConditionCount + 1] = at;
+  return off;
+}
+constexpr std::array<std::int32_t, kConditionCount + 2> kRowOffset = MakeRowOffsets();
+constexpr std::int32_t kRows = kRowOffset[kConditionCount + 1];
+// Counters past the last row: a pass counted as a whole adds its counts without a look at
+// them, zero ones too, also on a row a table names for a combination that cannot occur (at
+// most 255 past a condition's first row).
+constexpr std::int32_t kSpareRows = 256;
+constexpr std::int32_t kCutMark = INT32_MIN;
+
+// The outer conditions come in four runs, each after some of the inner ones: 2..6 after 1,
+// 12..21 after 7..11, 23 after 22, 26..30 after 24 and 25. A column reaches an outer
+// condition when no inner condition of the earlier stretches cut it; stretch of an inner
+// condition, or -1 past the last outer one.
+constexpr int StretchOf(int c) {
+  if (c == cond::BasePos1) return 0;
+  if (c <= cond::Dist16) return 1;
+  if (c == cond::SumTop3) return 2;
+  if (c <= cond::Neighbour1) return 3;
+  return -1;
+}
+constexpr int OuterStretch(int c) {  // of an outer condition: the stretches before it
+  return c <= cond::BasePos6 ? 1 : c <= cond::Dist56 ? 2 : c == cond::SumBottom3 ? 3 : 4;
+}
+
+// What loops 1 to 4 carry into a pass of loop 4 (N3 = L[i4] and the three above it fixed).
+struct Loop4 {
+  int i4, n3, n4, n5, n6;
+  int sum, alternation, pairs, run;
+  std::uint32_t members;
+  const int* range;               // [j]: run mask bits 2..4 of range partition j
+  const int* cube;                // [j]: sum of cubes of the group sizes of N3..N6
+  const std::uint8_t (*cnt)[50];  // [j][group]: members of N3..N6
+  // [j]: the groups N4..N6 meet, each once, and their number (counted partitions)
+  const std::uint8_t (*groups3)[3];
+  const int* groupCount3;
+};
+
+class FullDevelopmentKernel final : public Kernel {
+ public:
+  FullDevelopmentKernel(const ColumnEvaluator& ev, const DevelopedList& list) {
+    for (const std::uint8_t* p = ev.order; IsCondition(*p); ++p) active_ |= Bit(*p);
+    inner_ = active_ & ~kOuter;
+    allow_.assign(static_cast<std::size_t>(kRows), 0);
+    pass_.assign(static_cast<std::size_t>(kRows), -1);
+    cut_.assign(static_cast<std::size_t>(kRows), -1);
+    for (int c = 1; c <= kConditionCount; ++c) {
+      if (!(active_ & Bit(c))) continue;
+      const ColumnEvaluator::Step& s = ev.steps[c];
+      const auto* base = reinterpret_cast<const unsigned char*>(ev.analysis);
+      for (int r = 0; r < ValueCount(c); ++r) {
+        const std::size_t q = static_cast<std::size_t>(kRowOffset[c] + r);
+        allow_[q] = s.flags[r * s.stride] != 0;
+        pass_[q] = reinterpret_cast<const unsigned char*>(s.pass + r * s.stride) - base;
+        cut_[q] = reinterpret_cast<const unsigned char*>(s.cut + r * s.stride) - base;
+      }
+    }
+    for (int c = 1; c <= kConditionCount; ++c)
+      for (int r = 0; r < ValueCount(c); ++r)
+        if ((active_ & Bit(c)) && !allow_[static_cast<std::size_t>(kRowOffset[c] + r)])
+          cutting_ |= Bit(c);
+    bad_.assign(static_cast<std::size_t>(kRows) + 1, 0);
+    for (int q = 0; q < kRows; ++q) bad_[q + 1] = bad_[q] + (allow_[q] ? 0 : 1);
+    initial_.assign(static_cast<std::size_t>(kRows + kSpareRows), 0);
+    for (int q = 0; q < kRows; ++q)
+      if (pass_[q] >= 0 && !allow_[q]) initial_[q] = kCutMark;
+    for (int c = 1; c <= kConditionCount; ++c)
+      if (active_ & kOuter & Bit(c)) {
+        outerChain_[outerLength_++] = static_cast<std::uint8_t>(c);
+        // The loop whose number the row of c waits for: N4..N6 (loop 3), N3, N2.
+        const int depth = (c >= cond::BasePos4 && c <= cond::BasePos6) ||
+                                  (c >= cond::Dist45 && c <= cond::Dist56) ||
+                                  c == cond::SumBottom3 || c >= cond::Neighbour4
+                              ? 3
+                          : c == cond::BasePos3 || (c >= cond::Dist34 && c <= cond::Dist36) ||
+                                  c == cond::Neighbour3
+                              ? 4
+                              : 5;
+        OuterList& outer = byDepth_[depth - 3];
+        outer.offset[outer.length] = kRowOffset[c];
+        outer.cond[outer.length] = static_cast<std::uint8_t>(c);
+        outer.stretch[outer.length++] = static_cast<std::uint8_t>(OuterStretch(c));
+      }
+
+    // Those looked at before a pass of loop 4 is counted as a whole: by its index, or as
+    // outer conditions of loops 3 and 4 (limit4); the others are looked at by Pass4.
+    std::uint64_t elsewhere = Bit(cond::BasePos1) | Bit(cond::Dist12) | Bit(cond::Dist13) |
+                              Bit(cond::Neighbour1) | Bit(cond::SumTop3) | Bit(cond::BasePos2) |
+                              Bit(cond::Dist23) | Bit(cond::Neighbour2);
+    for (int d = 0; d < 2; ++d)
+      for (int w = 0; w < byDepth_[d].length; ++w) elsewhere |= Bit(byDepth_[d].cond[w]);
+    passCutting_ = cutting_ & ~elsewhere;
+
+    const ValueTables& t = ev.tables;
+    std::memcpy(members_, t.members, sizeof members_);
+    // How many of L[1..e] fall in each set or group, for whole passes.
+    const int size = std::min(list.N, 49);
+    for (int e = 1; e <= size; ++e) {
+      const int n = list.L[e];
+      index_[n] = static_cast<std::uint8_t>(e);
+      for (int k = 0; k < 7; ++k)
+        countPrefix_[k][e] = static_cast<std::uint8_t>(
+            countPrefix_[k][e - 1] + ((members_[n] >> (4 * kCountNibbles[k])) & 1));
+      oddPrefix_[e] = static_cast<std::uint8_t>(oddPrefix_[e - 1] + (n & 1));
+    }
+    for (int j = 0; j < 7; ++j) {
+      const std::uint8_t* g = t.groups[kRangeConds[j] - cond::Sixteens];
+      for (int e = 1; e <= size; ++e)
+        for (int h = 0; h < 10; ++h)
+          rangePrefix_[j][h][e] =
+              static_cast<std::uint8_t>(rangePrefix_[j][h][e - 1] + (g[list.L[e]] == h));
+    }
+    for (int j = 0; j < 5; ++j) {
+      const std::uint8_t* g = t.groups[kCountedConds[j] - cond::Sixteens];
+      for (int e = 1; e <= size; ++e)
+        for (int h = 0; h < 50; ++h)
+          countedPrefix_[j][h][e] =
+              static_cast<std::uint8_t>(countedPrefix_[j][h][e - 1] + (g[list.L[e]] == h));
+    }
+    std::memcpy(reference_, t.reference, sizeof reference_);
+    for (int j = 0; j < 7; ++j) {
+      const int c = kRangeConds[j];
+      const std::uint8_t* g = t.groups[c - cond::Sixteens];
+      for (int n = 1; n <= 49; ++n) {
+        std::uint64_t m = 0;
+        for (int k = 1; k <= 49; ++k)
+          if (g[k] == g[n]) m |= std::uint64_t{1} << k;
+        same_[j][n] = m;
+        rangeGroup_[j][n] = g[n];
+      }
+      for (int mask = 0; mask < 32; ++mask)
+        runRow_[j][mask] = sets::kPatternRows[Layout(c).patternList][kernel::kRunPatterns[mask]];
+      anyRange_ = anyRange_ || (active_ & Bit(c));
+    }
+    for (int mask = 0; mask < 32; ++mask)
+      consecutiveRow_[mask] = static_cast<std::uint8_t>(
+          sets::kPatternRows[Layout(cond::Consecutive).patternList][kernel::kRunPatterns[mask]]);
+    for (int j = 0; j < 5; ++j) {
+      const int c = kCountedConds[j];
+      std::memcpy(countedGroup_[j], t.groups[c - cond::Sixteens], 50);
+      for (int cube = 0; cube < 126; ++cube)
+        for (int k = 0; k < 6; ++k) {
+          const int six = cube + CubeStep(k);
+          const int pattern = six < 217 ? kernel::kCubePatterns[six] : 0;
+          cubeRow_[j][cube][k] =
+              pattern == 0 ? 0 : sets::kPatternRows[Layout(c).patternList][pattern];
+        }
+      anyCounted_ = anyCounted_ || (active_ & Bit(c));
+    }
+    BuildPairTables(list, t);
+  }
+
+  void Prepare(const Plan& plan, Output& o) const override {
+    Kernel::Prepare(plan, o);
+    o.counts = initial_;
+  }
+
+  void Merge(const Output& o, AnalysisRecord& a) const override {
+    auto* base = reinterpret_cast<unsigned char*>(&a);
+    for (std::size_t q = 0; q < static_cast<std::size_t>(kRows); ++q) {
+      const auto v = static_cast<std::int32_t>(static_cast<std::uint32_t>(o.counts[q]) -
+                                               static_cast<std::uint32_t>(initial_[q]));
+      if (v == 0 || pass_[q] < 0) continue;
+      *reinterpret_cast<std::int32_t*>(base + (allow_[q] ? pass_[q] : cut_[q])) += v;
+    }
+    a.AcceptedCount += o.accepted;
+    for (int n = 1; n <= 49; ++n) {
+      a.NumberAccepted[n - 1] += o.numberAccepted[n];
+      a.NumberRejected[n - 1] += o.numberRejected[n];
+    }
+  }
+
+  bool Evaluate(const Plan& plan, const Chunk& chunk, Output& o,
+                std::int32_t stopAfterAccepted) const override;
+
+ private:
+  void BuildPairTables(const DevelopedList& list, const ValueTables& t);
+  // The rows a pass of loop 4 with i4 gives condition c from a table by N1 or N2, their
+  // sum or gap: row = sign · value + shift. into == nullptr: answers whether all those rows
+  // are allowed; otherwise adds w times the table (the values in reverse when sign is −1,
+  // so that each is a run of consecutive additions).
+  struct Spreads;
+  bool Spread(int c, const Spreads& sp, int i4, int sign, int shift, std::int32_t* into,
+              std::int32_t w) const {
+    if (!((into != nullptr ? active_ : cutting_) & Bit(c))) return true;
+    const int q = kRowOffset[c] + shift, lo = sp.lo[i4], hi = sp.hi[i4];
+    if (into == nullptr) {
+      const int a = std::min(sign * lo, sign * hi), b = std::max(sign * lo, sign * hi);
+      return bad_[static_cast<std::size_t>(q + b + 1)] == bad_[static_cast<std::size_t>(q + a)];
+    }
+    const std::int32_t* table = sign > 0 ? sp.table[i4] : sp.reversed[i4];
+    const int from = sign > 0 ? lo : 99 - hi, to = sign > 0 ? hi : 99 - lo;
+    const int base = sign > 0 ? q : q - 99;
+    if (w == 1)
+      for (int u = from; u <= to; ++u) into[base + u] += table[u];
+    else
+      for (int u = from; u <= to; ++u) into[base + u] += w * table[u];
+    return true;
+  }
+  // The conditions whose rows over a pass of loop 4 follow from i4 alone (N3 = L[i4], the
+  // reference draw fixed): looked at once per run, counted once per chunk.
+  bool ByIndex(int i4, std::int32_t* into, std::int32_t w) const;
+  // The rest of a pass of loop 4 in which no column is cut.
+  // kCount false: answers whether no column of the pass can be cut; true: counts it.
+  // Kept out of Evaluate: inlined, it crowds the loops of the passes it does not count.
+  template <bool kCount>
+  __attribute__((noinline)) bool Pass4(const Loop4& s, std::int32_t* into) const;
+
+  std::uint64_t active_ = 0;                // bit c: condition c is in the chain
+  std::uint64_t inner_ = 0;                 // active and involving N1
+  std::uint64_t cutting_ = 0;               // active with a value not allowed
+  std::uint64_t passCutting_ = 0;           // of those, the ones Pass4 looks at
+  std::vector<std::uint8_t> allow_;         // [off + row]
+  std::vector<std::ptrdiff_t> pass_, cut_;  // byte offsets of the counters in a record
+  std::vector<std::int32_t> initial_;       // 0, or kCutMark for a value not allowed
+  std::vector<std::int32_t> bad_;           // [q]: rows below q that are not allowed
+  // [e]: how many of L[1..e] are in the set of count condition k / are odd / are in group h
+  // of range partition j / of counted partition j; index_[n]: the place of n in L (0: none).
+  std::uint8_t countPrefix_[7][50]{};
+  std::uint8_t oddPrefix_[50]{};
+  std::uint8_t rangePrefix_[7][10][50]{};
+  std::uint8_t countedPrefix_[5][50][50]{};
+  std::uint8_t index_[50]{};
+  std::uint8_t outerChain_[kConditionCount + 1]{};  // the outer conditions of the chain
+  int outerLength_ = 0;
+  // The same by the loop that fixes their row (3, 4, 5): while no outer condition cuts,
+  // a row's count is added once per pass of that loop.
+  struct OuterList {
+    std::int32_t offset[kConditionCount + 1];
+    std::uint8_t cond[kConditionCount + 1];
+    std::uint8_t stretch[kConditionCount + 1];
+    int length = 0;
+  };
+  OuterList byDepth_[3]{};
+
+  std::uint32_t members_[50]{};
+  std::uint8_t reference_[6]{};
+  std::uint64_t same_[7][50]{};  // range partition j: bit m set when m is in n's group
+  std::uint8_t rangeGroup_[7][50]{};
+  std::uint8_t runRow_[7][32]{};  // range partition j: row of the run mask
+  std::uint8_t consecutiveRow_[32]{};
+  std::uint8_t countedGroup_[5][50]{};
+  // Counted partition j: the row when N1 joins a group holding k of N2..N6, whose group
+  // sizes have the sum of cubes cube.
+  std::uint8_t cubeRow_[5][126][6]{};
+  bool anyRange_ = false, anyCounted_ = false;
+
+  // A pass of loop 4 with i4: its pairs (N2, N1) = (L[i5], L[i6]), i6 < i5 < i4, counted by
+  // N1, N2, N2 − N1 and N1 + N2 (the values between lo and hi), by the parities of N1 and
+  // N2, as pairs adding up to 50, by whether N2 = N1 + 1 and N3 = N2 + 1, and by whether
+  // N1, N2 and N2, N3 share a group of range partition j.
+  struct Spreads {
+    std::int32_t table[50][100];
+    std::int32_t reversed[50][100];  // [i4][99 − value]
+    int lo[50], hi[50];
+  };
+  Spreads byN1_{}, byN2_{}, byGap_{}, bySum_{};
+  std::int32_t parity_[50][2][2]{};
+  std::int32_t fifty_[50]{};
+  std::int32_t runs_[50][2][2]{};
+  std::int32_t rangePairs_[7][50][2][2]{};
+  // Counted partition j, its groups renumbered 0..groups − 1: pairs by the groups of N2 and
+  // N1 ([i4][a][b]), by the group of N2 and of N1 ([i4][a]), and pairs in one group.
+  std::uint8_t dense_[5][50]{};
+  int groupCount_[5]{};
+  std::vector<std::int32_t> groupPairs_[5], groupOfN2_[5], groupOfN1_[5];
+  std::int32_t sameGroup_[5][50]{};
+  bool byIndexAllowed_[50]{};  // ByIndex(i4) finds every row allowed
+  // N1 | N2 << 8 of every pair in the order of the loops, from i5 = the last place down; the
+  // pairs of a pass of loop 4 with i4 are its last Pairs(i4 − 1).
+  std::vector<std::uint16_t> pairOrder_;
+  std::uint8_t list_[50]{};  // L
+};
+
+void FullDevelopmentKernel::BuildPairTables(const DevelopedList& list, const ValueTables& t) {
+  const std::uint8_t* L = list.L;
+  const int size = std::min(list.N, 49);
+  std::memcpy(list_, L, sizeof list_);
+  for (int j = 0; j < 5; ++j) {
+    const std::uint8_t* g = t.groups[kCountedConds[j] - cond::Sixteens];
+    bool seen[50] = {};
+    for (int e = 1; e <= size; ++e)
+      if (!seen[g[L[e]]]) {
+        seen[g[L[e]]] = true;
+        dense_[j][g[L[e]]] = static_cast<std::uint8_t>(groupCount_[j]++);
+      }
+    if (!(active_ & Bit(kCountedConds[j]))) continue;
+    const std::size_t G = static_cast<std::size_t>(groupCount_[j]);
+    groupPairs_[j].assign(50 * G * G, 0);
+    groupOfN2_[j].assign(50 * G, 0);
+    groupOfN1_[j].assign(50 * G, 0);
+  }
+  for (int i4 = 3; i4 <= size; ++i4) {
+    const int n3 = L[i4];
+    for (int i5 = 2; i5 < i4; ++i5)
+      for (int i6 = 1; i6 < i5; ++i6) {
+        const int n2 = L[i5], n1 = L[i6];
+        ++byN1_.table[i4][n1];
+        ++byN2_.table[i4][n2];
+        ++byGap_.table[i4][n2 - n1];
+        ++bySum_.table[i4][n1 + n2];
+        ++parity_[i4][n1 & 1][n2 & 1];
+        fifty_[i4] += n1 + n2 == 50;
+        ++runs_[i4][n2 == n1 + 1][n3 == n2 + 1];
+        for (int j = 0; j < 7; ++j) {
+          const std::uint8_t* g = rangeGroup_[j];
+          ++rangePairs_[j][i4][g[n1] == g[n2]][g[n2] == g[n3]];
+        }
+        for (int j = 0; j < 5; ++j) {
+          if (groupPairs_[j].empty()) continue;
+          const std::size_t G = static_cast<std::size_t>(groupCount_[j]);
+          const std::size_t a = dense_[j][countedGroup_[j][n2]],
+                            b = dense_[j][countedGroup_[j][n1]];
+          ++groupPairs_[j][(static_cast<std::size_t>(i4) * G + a) * G + b];
+          ++groupOfN2_[j][static_cast<std::size_t>(i4) * G + a];
+          ++groupOfN1_[j][static_cast<std::size_t>(i4) * G + b];
+          sameGroup_[j][i4] += a == b;
+        }
+      }
+    for (Spreads* sp : {&byN1_, &byN2_, &byGap_, &bySum_}) {
+      int lo = 100, hi = -1;
+      for (int v = 0; v < 100; ++v)
+        if (sp->table[i4][v] != 0) {
+          lo = std::min(lo, v);
+          hi = v;
+        }
+      sp->lo[i4] = lo;
+      sp->hi[i4] = hi;
+      for (int v = 0; v < 100; ++v) sp->reversed[i4][99 - v] = sp->table[i4][v];
+    }
+    byIndexAllowed_[i4] = ByIndex(i4, nullptr, 0);
+  }
+  for (int i5 = size; i5 >= 2; --i5)
+    for (int i6 = i5 - 1; i6 >= 1; --i6)
+      pairOrder_.push_back(static_cast<std::uint16_t>(L[i6] | L[i5] << 8));
+}
+
+bool FullDevelopmentKernel::ByIndex(int i4, std::int32_t* into, std::int32_t w) const {
+  const int n3 = list_[i4];
+  auto by = [&](const Spreads& sp, int c, int sign, int shift) {
+    return Spread(c, sp, i4, sign, shift, into, w);
+  };
+  return by(byN1_, cond::BasePos1, 1, -1) && by(byGap_, cond::Dist12, 1, -1) &&
+         by(byN1_, cond::Dist13, -1, n3 - 2) &&
+         by(byN1_, cond::Neighbour1, -1, reference_[0] + 43) &&
+         by(bySum_, cond::SumTop3, 1, n3 - 6) && by(byN2_, cond::BasePos2, 1, -2) &&
+         by(byN2_, cond::Dist23, -1, n3 - 1) && by(byN2_, cond::Neighbour2, -1, reference_[1] + 43);
+}
+
+template <bool kCount>
+bool FullDevelopmentKernel::Pass4(const Loop4& s, std::int32_t* into) const {
+  const int i4 = s.i4, t = i4 - 1;
+  const std::int32_t total = Pairs(t);
+  // Counting: every active condition; looking: only those that can cut.
+  if (!kCount && passCutting_ == 0) return true;
+  const std::uint64_t look = kCount ? active_ : cutting_;
+  auto by = [&](const Spreads& sp, int c, int sign, int shift) {
+    return Spread(c, sp, i4, sign, shift, into, 1);
+  };
+  if (!by(byN1_, cond::Dist14, -1, s.n4 - 3) || !by(byN1_, cond::Dist15, -1, s.n5 - 4) ||
+      !by(byN1_, cond::Dist16, -1, s.n6 - 5) || !by(bySum_, cond::SumColumn, 1, s.sum - 21) ||
+      !by(byN2_, cond::Dist24, -1, s.n4 - 2) || !by(byN2_, cond::Dist25, -1, s.n5 - 3) ||
+      !by(byN2_, cond::Dist26, -1, s.n6 - 4))
+    return false;
+  // k of the pass's columns on `row` of c (active). A row no column has may be no row of c
+  // at all (a combination the pass's numbers cannot make): it is never looked at, and
+  // counting adds 0 to it (kSpareRows).
+  auto one = [&](int c, int row, std::int32_t k) {
+    const int q = kRowOffset[c] + row;
+    if constexpr (kCount) {
+      into[q] += k;
+      return true;
+    } else {
+      return k == 0 || allow_[static_cast<std::size_t>(q)] != 0;
+    }
+  };
+  for (int k = 0; k < 7; ++k) {
+    const int c = kCountConds[k];
+    if (!(look & Bit(c))) continue;
+    const int b = static_cast<int>((s.members >> (4 * kCountNibbles[k])) & 15);
+    const int m = countPrefix_[k][t];
+    if (!one(c, b, Pairs(t - m)) || !one(c, b + 1, m * (t - m)) || !one(c, b + 2, Pairs(m)))
+      return false;
+  }
+  for (int p1 = 0; p1 < 2; ++p1)
+    for (int p2 = 0; p2 < 2; ++p2) {
+      const std::int32_t k = parity_[i4][p1][p2];
+      if ((look & Bit(cond::OddEvenAlternation)) &&
+          !one(cond::OddEvenAlternation, s.alternation + (p2 ^ (s.n3 & 1)) + (p1 ^ p2), k))
+        return false;
+      if ((look & Bit(cond::SymmetricOdd)) &&
+          !one(cond::SymmetricOdd, (p1 & s.n6 & 1) + (p2 & s.n5 & 1) + (s.n3 & s.n4 & 1), k))
+        return false;
+    }
+  if (look & Bit(cond::Symmetric50)) {
+    // Places below i4 whose number has its partner among N3..N6: a pair has one for each;
+    // a pair adding up to 50 has none.
+    int x = 0;
+    for (int n : {s.n3, s.n4, s.n5, s.n6}) {
+      const int at = index_[50 - n];
+      x += at != 0 && at < i4;
+    }
+    const std::int32_t z = fifty_[i4];
+    if (!one(cond::Symmetric50, s.pairs, Pairs(t - x) - z) ||
+        !one(cond::Symmetric50, s.pairs + 1, x * (t - x) + z) ||
+        !one(cond::Symmetric50, s.pairs + 2, Pairs(x)))
+      return false;
+  }
+  for (int b0 = 0; b0 < 2; ++b0)
+    for (int b1 = 0; b1 < 2; ++b1) {
+      const int bits = b1 << 1 | b0;
+      if ((look & Bit(cond::Consecutive)) &&
+          !one(cond::Consecutive, consecutiveRow_[s.run | bits], runs_[i4][b0][b1]))
+        return false;
+      for (int j = 0; j < 7; ++j)
+        if ((look & Bit(kRangeConds[j])) &&
+            !one(kRangeConds[j], runRow_[j][s.range[j] | bits], rangePairs_[j][i4][b0][b1]))
+          return false;
+    }
+  for (int j = 0; j < 5; ++j) {
+    const int c = kCountedConds[j];
+    if (!(look & Bit(c))) continue;
+    // The groups N3..N6 meet, each once; k2 of N3..N6 in the group of N2 and k1 of N2..N6
+    // in the group of N1 give the row.
+    const std::uint8_t* g = countedGroup_[j];
+    const std::uint8_t* cnt = s.cnt[j];
+    const std::uint8_t* dense = dense_[j];
+    std::size_t d[4];
+    int m[4], groups = s.groupCount3[j];
+    bool seen = false;
+    for (int a = 0; a < groups; ++a) {
+      const int r = s.groups3[j][a];
+      d[a] = dense[r];
+      m[a] = cnt[r];
+      seen = seen || r == g[s.n3];
+    }
+    if (!seen) {
+      d[groups] = dense[g[s.n3]];
+      m[groups++] = cnt[g[s.n3]];
+    }
+    const std::size_t G = static_cast<std::size_t>(groupCount_[j]);
+    const std::int32_t* pairs = groupPairs_[j].data() + static_cast<std::size_t>(i4) * G * G;
+    const std::int32_t* ofN2 = groupOfN2_[j].data() + static_cast<std::size_t>(i4) * G;
+    const std::int32_t* ofN1 = groupOfN1_[j].data() + static_cast<std::size_t>(i4) * G;
+    // Rows by k1 when N2 joins a group holding k2 = m[a] of N3..N6, or none.
+    const int cube = s.cube[j];
+    const std::uint8_t* outside = cubeRow_[j][cube + CubeStep(0)];
+    std::int32_t rest = total, same = sameGroup_[j][i4];
+    std::int32_t n1Only[4];
+    for (int b = 0; b < groups; ++b) n1Only[b] = ofN1[d[b]];
+    for (int a = 0; a < groups; ++a) {
+      const std::uint8_t* rowA = cubeRow_[j][cube + CubeStep(m[a])];
+      const std::int32_t* byB = pairs + d[a] * G;
+      std::int32_t n2Only = ofN2[d[a]];
+      rest -= n2Only;
+      for (int b = 0; b < groups; ++b) {
+        const std::int32_t k = byB[d[b]];
+        n2Only -= k;
+        n1Only[b] -= k;
+        if (!one(c, rowA[m[b] + (a == b)], k)) return false;
+      }
+      same -= byB[d[a]];
+      if (!one(c, rowA[0], n2Only)) return false;
+    }
+    for (int b = 0; b < groups; ++b) {
+      rest -= n1Only[b];
+      if (!one(c, outside[m[b]], n1Only[b])) return false;
+    }
+    rest -= same;
+    if (!one(c, outside[1], same) || !one(c, outside[0], rest)) return false;
+  }
+  return true;
+}
+
+bool FullDevelopmentKernel::Evaluate(const Plan& plan, const Chunk& chunk, Output& o,
+                                     std::int32_t stopAfterAccepted) const {
+  if (stopAfterAccepted > 0) return false;
+  const std::uint8_t* L = plan.list->L;
+  std::int32_t* reach = o.counts.data();
+  std::int32_t* numAcc = o.numberAccepted;
+  std::int32_t* numRej = o.numberRejected;
+  auto* outBytes = reinterpret_cast<unsigned char*>(o.out.data());
+  std::size_t accepted = 0;
+  std::int32_t pos = chunk.firstColumn;
+  std::int32_t lastAccepted = 0;
+
+  const std::uint8_t* allow = allow_.data();
+  const bool keep = o.keepColumns;
+  int shareRow[64], shareCount[64];  // a whole pass: counts of its few-row conditions
+  const std::uint8_t* ref = reference_;
+  std::int32_t cutIn[4] = {};  // columns cut in each stretch in this pass
+  // Columns that got past each stretch, and columns accepted and rejected, summed over the
+  // passes of loops 4 and 3 in which no outer condition cut; added when the loop moves on.
+  std::int32_t alive4[5] = {}, alive3[5] = {};
+  std::int32_t accepted4 = 0, rejected4 = 0, accepted3 = 0, rejected3 = 0;
+  std::int32_t wholeAt[50] = {};  // [i4]: passes of loop 4 counted as a whole
+  int outerRow[kConditionCount + 1] = {};
+  auto addOuter = [&](const OuterList& list, const std::int32_t* alive) {
+    for (int w = 0; w < list.length; ++w)
+      reach[list.offset[w] + outerRow[list.cond[w]]] += alive[list.stretch[w]];
+  };
+  std::uint8_t cnt[5][50] = {};  // counted partitions: members of N2..N6 per group
+  int cube3[5] = {}, cube4[5] = {}, cube5[5] = {};
+  std::uint8_t groups3[5][3] = {};
+  int groupCount3[5] = {};
+  int range3[7] = {}, range4[7] = {}, range5[7] = {};
+  // Per pass of loop 5: the group of N2 and the two rows of each range partition, the row
+  // table of each counted one.
+  std::uint64_t same[7] = {};
+  const std::uint8_t* rangeRow[7];
+  const std::uint8_t* countedRow[5];
+  for (int j = 0; j < 7; ++j) rangeRow[j] = runRow_[j];
+  for (int j = 0; j < 5; ++j) countedRow[j] = cubeRow_[j][0];
+
+  // Looks at an outer condition: remembers its row and lowers the bound of the chain when
+  // its value is not allowed.
+  auto outer = [&](int c, int row, int& limit) {
+    outerRow[c] = row;
+    if ((active_ & Bit(c)) && c < limit && !allow[kRowOffset[c] + row]) limit = c;
+  };
+
+  for (std::int32_t t = chunk.firstTriple; t < chunk.endTriple; ++t) {
+    const Triple& tr = plan.triples[static_cast<std::size_t>(t)];
+    const int n6 = L[tr.i1], n5 = L[tr.i2], n4 = L[tr.i3];
+    int limit3 = kEnd;
+    outer(cond::BasePos4, n4 - 4, limit3);
+    outer(cond::BasePos5, n5 - 5, limit3);
+    outer(cond::BasePos6, n6 - 6, limit3);
+    outer(cond::Dist45, n5 - n4 - 1, limit3);
+    outer(cond::Dist46, n6 - n4 - 2, limit3);
+    outer(cond::Dist56, n6 - n5 - 1, limit3);
+    outer(cond::SumBottom3, n4 + n5 + n6 - 15, limit3);
+    outer(cond::Neighbour4, ref[3] - n4 + 43, limit3);
+    outer(cond::Neighbour5, ref[4] - n5 + 43, limit3);
+    outer(cond::Neighbour6, ref[5] - n6 + 43, limit3);
+    const int sum3 = n4 + n5 + n6;
+    const std::uint32_t members3 = members_[n4] + members_[n5] + members_[n6];
+    const std::uint64_t partners3 = (std::uint64_t{1} << (50 - n6)) |
+                                    (std::uint64_t{1} << (50 - n5)) |
+                                    (std::uint64_t{1} << (50 - n4));
+    const int pairs3 = (n5 + n6 == 50) + (n4 + n6 == 50) + (n4 + n5 == 50);
+    const int alternation3 = ((n4 ^ n5) & 1) + ((n5 ^ n6) & 1);
+    const int run3 = (n5 == n4 + 1) << 3 | (n6 == n5 + 1) << 4;
+    if (anyRange_)
+      for (int j = 0; j < 7; ++j) {
+        const std::uint8_t* g = rangeGroup_[j];
+        range3[j] = (g[n4] == g[n5]) << 3 | (g[n5] == g[n6]) << 4;
+      }
+    if (anyCounted_)
+      for (int j = 0; j < 5; ++j) {
+        const std::uint8_t* g = countedGroup_[j];
+        int cube = 0;
+        cube += CubeStep(cnt[j][g[n6]]++);
+        cube += CubeStep(cnt[j][g[n5]]++);
+        cube += CubeStep(cnt[j][g[n4]]++);
+        cube3[j] = cube;
+        int k = 0;
+        for (int n : {n4, n5, n6})
+          if (std::find(groups3[j], groups3[j] + k, g[n]) == groups3[j] + k) groups3[j][k++] = g[n];
+        groupCount3[j] = k;
+      }
+
+    for (int i4 = tr.i3 - 1; i4 >= 3; --i4) {
+      const int n3 = L[i4];
+      int limit4 = limit3;
+      outer(cond::BasePos3, n3 - 3, limit4);
+      outer(cond::Dist34, n4 - n3 - 1, limit4);
+      outer(cond::Dist35, n5 - n3 - 2, limit4);
+      outer(cond::Dist36, n6 - n3 - 3, limit4);
+      outer(cond::Neighbour3, ref[2] - n3 + 43, limit4);
+      const int sum4 = sum3 + n3;
+      const std::uint32_t members4 = members3 + members_[n3];
+      const int pairs4 = pairs3 + static_cast<int>((partners3 >> n3) & 1);
+      const std::uint64_t partners4 = partners3 | (std::uint64_t{1} << (50 - n3));
+      const int alternation4 = alternation3 + ((n3 ^ n4) & 1);
+      const int run4 = run3 | (n4 == n3 + 1) << 2;
+      if (anyRange_)
+        for (int j = 0; j < 7; ++j) {
+          const std::uint8_t* g = rangeGroup_[j];
+          range4[j] = range3[j] | (g[n3] == g[n4]) << 2;
+        }
+      if (anyCounted_)
+        for (int j = 0; j < 5; ++j) cube4[j] = cube3[j] + CubeStep(cnt[j][countedGroup_[j][n3]]++);
+
+      // A pass of loop 4 in which no column can be cut is counted as a whole, from the
+      // tables of the pairs (N2, N1) below N3; its columns are written from the list of
+      // those pairs.
+      const Loop4 state{i4,   n3,       n4,     n5,    n6,  sum4,    alternation4, pairs4,
+                        run4, members4, range4, cube4, cnt, groups3, groupCount3};
+      if (limit4 == kEnd && byIndexAllowed_[i4] && Pass4<false>(state, nullptr)) {
+        Pass4<true>(state, reach);
+        ++wholeAt[i4];
+        const std::int32_t columns = Pairs(i4 - 1);
+        if (keep) {
+          const std::uint16_t* pair = pairOrder_.data() + pairOrder_.size() - columns;
+          const std::uint64_t prefix4 =
+              static_cast<std::uint64_t>(n3) << 16 | static_cast<std::uint64_t>(n4) << 24 |
+              static_cast<std::uint64_t>(n5) << 32 | static_cast<std::uint64_t>(n6) << 40;
+          unsigned char* at = outBytes + accepted * sizeof(Column);
+          for (std::int32_t k = 0; k < columns; ++k) {
+            const std::uint64_t word = prefix4 | pair[k];
+            std::memcpy(at + k * sizeof(Column), &word, sizeof word);
+          }
+        }
+        accepted += static_cast<std::size_t>(columns);
+        pos += columns;
+        lastAccepted = pos;
+        accepted4 += columns;
+        for (int k = 1; k < 5; ++k) alive4[k] += columns;
+      } else
+        for (int i5 = i4 - 1; i5 >= 2; --i5) {
+          const int n2 = L[i5];
+          int limit = limit4;
+          outer(cond::BasePos2, n2 - 2, limit);
+          outer(cond::Dist23, n3 - n2 - 1, limit);
+          outer(cond::Dist24, n4 - n2 - 2, limit);
+          outer(cond::Dist25, n5 - n2 - 3, limit);
+          outer(cond::Dist26, n6 - n2 - 4, limit);
+          outer(cond::Neighbour2, ref[1] - n2 + 43, limit);
+          // What N1 is added to.
+          const int d2 = n2 - 1, d3 = n3 - 2, d4 = n4 - 3, d5 = n5 - 4, d6 = n6 - 5;
+          const int top = n2 + n3 - 6;
+          const int sum = sum4 + n2 - 21;
+          const int neighbour = ref[0] + 43;
+          const std::uint32_t members = members4 + members_[n2];
+          const int pairs = pairs4 + static_cast<int>((partners4 >> n2) & 1);
+          const std::uint64_t partners = partners4 | (std::uint64_t{1} << (50 - n2));
+          const int alternation = alternation4 + ((n2 ^ n3) & 1);
+          const int symmetric = (n2 & n5 & 1) + (n3 & n4 & 1);
+          const int n6odd = n6 & 1;
+          const int run = run4 | (n3 == n2 + 1) << 1;
+          const std::uint8_t* consecutive = consecutiveRow_ + run;
+          if (anyRange_)
+            for (int j = 0; j < 7; ++j) {
+              const std::uint8_t* g = rangeGroup_[j];
+              range5[j] = range4[j] | (g[n2] == g[n3]) << 1;
+              same[j] = same_[j][n2];
+              rangeRow[j] = runRow_[j] + range5[j];
+            }
+          if (anyCounted_)
+            for (int j = 0; j < 5; ++j) {
+              cube5[j] = cube4[j] + CubeStep(cnt[j][countedGroup_[j][n2]]++);
+              countedRow[j] = cubeRow_[j][cube5[j]];
+            }
+          const std::uint64_t prefix =
+              static_cast<std::uint64_t>(n2) << 8 | static_cast<std::uint64_t>(n3) << 16 |
+              static_cast<std::uint64_t>(n4) << 24 | static_cast<std::uint64_t>(n5) << 32 |
+              static_cast<std::uint64_t>(n6) << 40;
+          const std::uint64_t act = inner_ & (Bit(limit) - 1);
+          const std::int32_t batch = i5 - 1;
+          std::int32_t acceptedHere = 0;
+
+          // When no condition of the chain can cut a column of this pass, only the conditions
+          // whose row moves with N1 are counted column by column; the others have two (or a
+          // few) rows in the pass and take the number of columns on each from a population
+          // count of the pass's N1.
+          int shares = 0;
+          // Inlined: as a call of its own it costs the chain runs some 3 per cent.
+          auto wholePass = [&]() __attribute__((always_inline)) {
+            const int low = L[1], high = L[batch];
+            auto rows = [&](int c, int from, int to) {  // rows from..to all allowed
+              const int q = kRowOffset[c];
+              return !(act & Bit(c)) || bad_[q + to + 1] == bad_[q + from];
+            };
+            if (!rows(cond::BasePos1, low - 1, high - 1) ||
+                !rows(cond::Dist12, d2 - high, d2 - low) ||
+                !rows(cond::Dist13, d3 - high, d3 - low) ||
+                !rows(cond::Dist14, d4 - high, d4 - low) ||
+                !rows(cond::Dist15, d5 - high, d5 - low) ||
+                !rows(cond::Dist16, d6 - high, d6 - low) ||
+                !rows(cond::SumTop3, top + low, top + high) ||
+                !rows(cond::SumColumn, sum + low, sum + high) ||
+                !rows(cond::Neighbour1, neighbour - high, neighbour - low))
+              return false;
+            // k of the pass's columns on `row` (rows that no column has are never looked at).
+            auto share = [&](int c, int row, int k) {
+              if (k == 0) return true;
+              const int q = kRowOffset[c] + row;
+              if (!allow[q]) return false;
+              shareRow[shares] = q;
+              shareCount[shares++] = k;
+              return true;
+            };
+            // k of the pass's columns on the second row, the others on the first.
+            auto two = [&](int c, int first, int second, int k) {
+              return !(act & Bit(c)) || (share(c, first, batch - k) && share(c, second, k));
+            };
+            for (int k = 0; k < 7; ++k) {
+              const int b = static_cast<int>((members >> (4 * kCountNibbles[k])) & 15);
+              if (!two(kCountConds[k], b, b + 1, countPrefix_[k][batch])) return false;
+            }
+            const int odd = oddPrefix_[batch];
+            auto partnerBelow = [&](int n) {
+              const int at = index_[50 - n];
+              return at != 0 && at <= batch ? 1 : 0;
+            };
+            const int partnersBelow = partnerBelow(n2) + partnerBelow(n3) + partnerBelow(n4) +
+                                      partnerBelow(n5) + partnerBelow(n6);
+            if (!two(cond::OddEvenAlternation, alternation, alternation + 1,
+                     (n2 & 1) ? batch - odd : odd) ||
+                !two(cond::SymmetricOdd, symmetric, symmetric + 1, n6odd ? odd : 0) ||
+                !two(cond::Symmetric50, pairs, pairs + 1, partnersBelow) ||
+                !two(cond::Consecutive, consecutive[0], consecutive[1], L[batch] == n2 - 1 ? 1 : 0))
+              return false;
+            for (int j = 0; j < 7; ++j)
+              if (!two(kRangeConds[j], rangeRow[j][0], rangeRow[j][1],
+                       rangePrefix_[j][rangeGroup_[j][n2]][batch]))
+                return false;
+            for (int j = 0; j < 5; ++j) {
+              const int c = kCountedConds[j];
+              if (!(act & Bit(c))) continue;
+              // Each group that N2..N6 meet, once; an N1 outside them starts a group.
+              const std::uint8_t* g = countedGroup_[j];
+              const int groups[5] = {g[n2], g[n3], g[n4], g[n5], g[n6]};
+              int rest = batch;
+              for (int a = 0; a < 5; ++a) {
+                bool seen = false;
+                for (int b = 0; b < a; ++b) seen = seen || groups[b] == groups[a];
+                if (seen) continue;
+                const int k = countedPrefix_[j][groups[a]][batch];
+                rest -= k;
+                if (!share(c, countedRow[j][cnt[j][groups[a]]], k)) return false;
+              }
+              if (!share(c, countedRow[j][0], rest)) return false;
+            }
+            return true;
+          };
+          const bool whole = wholePass();
+
+          if (whole) {
+            const bool accept = limit == kEnd;
+            for (int i6 = batch; i6 >= 1; --i6) {
+              const int n1 = L[i6];
+              if (act & Bit(cond::BasePos1)) ++reach[kRowOffset[cond::BasePos1] + n1 - 1];
+              if (act & Bit(cond::Dist12)) ++reach[kRowOffset[cond::Dist12] + d2 - n1];
+              if (act & Bit(cond::Dist13)) ++reach[kRowOffset[cond::Dist13] + d3 - n1];
+              if (act & Bit(cond::Dist14)) ++reach[kRowOffset[cond::Dist14] + d4 - n1];
+              if (act & Bit(cond::Dist15)) ++reach[kRowOffset[cond::Dist15] + d5 - n1];
+              if (act & Bit(cond::Dist16)) ++reach[kRowOffset[cond::Dist16] + d6 - n1];
+              if (act & Bit(cond::SumTop3)) ++reach[kRowOffset[cond::SumTop3] + top + n1];
+              if (act & Bit(cond::SumColumn)) ++reach[kRowOffset[cond::SumColumn] + sum + n1];
+              if (act & Bit(cond::Neighbour1))
+                ++reach[kRowOffset[cond::Neighbour1] + neighbour - n1];
+              if (accept) {
+                const std::uint64_t word = prefix | static_cast<std::uint64_t>(n1);
+                if (keep) std::memcpy(outBytes + accepted * sizeof(Column), &word, sizeof word);
+                ++accepted;
+                ++numAcc[n1];
+              } else {
+                ++numRej[n1];
+              }
+            }
+            for (int k = 0; k < shares; ++k) reach[shareRow[k]] += shareCount[k];
+            pos += batch;
+            if (accept) {
+              acceptedHere = batch;
+              lastAccepted = pos;
+            }
+          } else
+            for (int i6 = i5 - 1; i6 >= 1; --i6) {
+              const int n1 = L[i6];
+              ++pos;
+              int r;
+#define QUINTARA_STEP(c, expr)                                                       \
+  if (act & Bit(c)) {                                                                \
+    r = kRowOffset[c] + (expr);                                                      \
+    if (++reach[r] < 0) {                                                            \
+      if constexpr (StretchOf(c) >= 0) ++cutIn[StretchOf(c) < 0 ? 0 : StretchOf(c)]; \
+      goto rejected;                                                                 \
+    }                                                                                \
+  }
+              QUINTARA_STEP(cond::BasePos1, n1 - 1)
+              QUINTARA_STEP(cond::Dist12, d2 - n1)
+              QUINTARA_STEP(cond::Dist13, d3 - n1)
+              QUINTARA_STEP(cond::Dist14, d4 - n1)
+              QUINTARA_STEP(cond::Dist15, d5 - n1)
+              QUINTARA_STEP(cond::Dist16, d6 - n1)
+              QUINTARA_STEP(cond::SumTop3, top + n1)
+              QUINTARA_STEP(cond::SumColumn, sum + n1)
+              QUINTARA_STEP(cond::Neighbour1, neighbour - n1) {
+                const std::uint32_t m = members + members_[n1];
+                QUINTARA_STEP(cond::Small, (m >> (4 * sets::kSmallNibble)) & 15)
+                QUINTARA_STEP(cond::Perimeter, (m >> (4 * sets::kPerimeterNibble)) & 15)
+                QUINTARA_STEP(cond::LeftEdge, (m >> (4 * sets::kLeftEdgeNibble)) & 15)
+                QUINTARA_STEP(cond::Pyramid, (m >> (4 * sets::kPyramidNibble)) & 15)
+                QUINTARA_STEP(cond::Stairs, (m >> (4 * sets::kStairsNibble)) & 15)
+                QUINTARA_STEP(cond::Odd, (m >> (4 * sets::kOddNibble)) & 15)
+                QUINTARA_STEP(cond::OddEvenAlternation, alternation + ((n1 ^ n2) & 1))
+                QUINTARA_STEP(cond::SymmetricOdd, symmetric + (n1 & n6odd))
+                QUINTARA_STEP(cond::Symmetric50, pairs + static_cast<int>((partners >> n1) & 1))
+                QUINTARA_STEP(cond::Repeats, (m >> (4 * sets::kRepeatsNibble)) & 15)
+              }
+              QUINTARA_STEP(cond::Consecutive, consecutive[n2 == n1 + 1])
+              QUINTARA_STEP(cond::Sixteens, rangeRow[0][(same[0] >> n1) & 1])
+              QUINTARA_STEP(cond::Twelves, rangeRow[1][(same[1] >> n1) & 1])
+              QUINTARA_STEP(cond::Tens, rangeRow[2][(same[2] >> n1) & 1])
+              QUINTARA_STEP(cond::Eights, rangeRow[3][(same[3] >> n1) & 1])
+              QUINTARA_STEP(cond::SevensRow, rangeRow[4][(same[4] >> n1) & 1])
+              QUINTARA_STEP(cond::SevensColumn, countedRow[0][cnt[0][countedGroup_[0][n1]]])
+              QUINTARA_STEP(cond::Sixes, rangeRow[5][(same[5] >> n1) & 1])
+              QUINTARA_STEP(cond::Coded, countedRow[1][cnt[1][countedGroup_[1][n1]]])
+              QUINTARA_STEP(cond::Fives, rangeRow[6][(same[6] >> n1) & 1])
+              QUINTARA_STEP(cond::Endings, countedRow[2][cnt[2][countedGroup_[2][n1]]])
+              QUINTARA_STEP(cond::DelayGroups, countedRow[3][cnt[3][countedGroup_[3][n1]]])
+              QUINTARA_STEP(cond::AppearanceGroups, countedRow[4][cnt[4][countedGroup_[4][n1]]])
+#undef QUINTARA_STEP
+              if (limit != kEnd) goto rejected;  // cut at the outer condition
+              {
+                const std::uint64_t word = prefix | static_cast<std::uint64_t>(n1);
+                if (keep) std::memcpy(outBytes + accepted * sizeof(Column), &word, sizeof word);
+              }
+              ++accepted;
+              ++acceptedHere;
+              ++numAcc[n1];
+              lastAccepted = pos;
+              continue;
+            rejected:
+              ++numRej[n1];
+            }
+
+          // The outer conditions see the columns that passed every condition below them.
+          std::int32_t alive[5];
+          alive[0] = batch;
+          for (int k = 0; k < 4; ++k) {
+            alive[k + 1] = alive[k] - cutIn[k];
+            cutIn[k] = 0;
+          }
+          if (limit == kEnd) {
+            addOuter(byDepth_[2], alive);
+            for (int k = 1; k < 5; ++k) alive4[k] += alive[k];
+          } else {
+            for (int w = 0; w < outerLength_; ++w) {
+              const int c = outerChain_[w];
+              if (c > limit) break;
+              reach[kRowOffset[c] + outerRow[c]] += alive[OuterStretch(c)];
+            }
+          }
+          const std::int32_t rejectedHere = batch - acceptedHere;
+          numAcc[n2] += acceptedHere;
+          numRej[n2] += rejectedHere;
+          accepted4 += acceptedHere;
+          rejected4 += rejectedHere;
+          if (anyCounted_)
+            for (int j = 0; j < 5; ++j) --cnt[j][countedGroup_[j][n2]];
+        }
+      if (anyCounted_)
+        for (int j = 0; j < 5; ++j) --cnt[j][countedGroup_[j][n3]];
+      addOuter(byDepth_[1], alive4);
+      for (int k = 1; k < 5; ++k) {
+        alive3[k] += alive4[k];
+        alive4[k] = 0;
+      }
+      numAcc[n3] += accepted4;
+      numRej[n3] += rejected4;
+      accepted3 += accepted4;
+      rejected3 += rejected4;
+      accepted4 = rejected4 = 0;
+    }
+    addOuter(byDepth_[0], alive3);
+    for (int k = 1; k < 5; ++k) alive3[k] = 0;
+    numAcc[n4] += accepted3;
+    numAcc[n5] += accepted3;
+    numAcc[n6] += accepted3;
+    numRej[n4] += rejected3;
+    numRej[n5] += rejected3;
+    numRej[n6] += rejected3;
+    accepted3 = rejected3 = 0;
+    if (anyCounted_)
+      for (int j = 0; j < 5; ++j) {
+        const std::uint8_t* g = countedGroup_[j];
+        --cnt[j][g[n4]];
+        --cnt[j][g[n5]];
+        --cnt[j][g[n6]];
+      }
+  }
+  // The rows of the whole passes of loop 4 that follow from i4 alone, and their numbers
+  // below N3: each of L[1..i4 − 1] is in i4 − 2 of the pass's pairs.
+  for (int i4 = 3; i4 < 50; ++i4) {
+    const std::int32_t w = wholeAt[i4];
+    if (w == 0) continue;
+    ByIndex(i4, reach, w);
+    for (int i = 1; i < i4; ++i) numAcc[L[i]] += w * (i4 - 2);
+  }
+  o.columns = pos - chunk.firstColumn;
+  o.accepted = static_cast<std::int32_t>(accepted);
+  o.lastAccepted = lastAccepted;
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Kernel> MakeFullDevelopmentKernel(const ColumnEvaluator& ev,
+                                                  const DevelopedList& list) {
+  return std::make_unique<FullDevelopmentKernel>(ev, list);
+}
+
+}  // namespace processing::chunks

@@ -1,0 +1,55 @@
+#include "ui/menu.h"
+
+#include "platform/key_codes.h"
+#include "ui/messages.h"
+#include "ui/program_end.h"
+#include "ui/status_line.h"
+
+namespace ui {
+
+namespace {
+HelpOpener installedHelp = nullptr;  // NOLINT: set once by the spine
+}
+
+void SetHelpOpener(HelpOpener opener) {
+  installedHelp = opener;
+}
+
+void OpenHelp(int px, int py) {
+  const bool panel = PanelShown();
+  if (panel) HidePanel();
+  if (installedHelp) installedHelp();
+  if (panel) ShowPanel(px, py);
+}
+
+bool HandleCommonKey(std::uint8_t scan, int px, int py) {
+  using namespace platform::keys;
+  switch (scan) {
+    case kAltX:
+      if (ShowMessage(Msg::ConfirmExit) == 1) ExitProgram(NoMessage);
+      return true;
+    case kF1:
+      OpenHelp(px, py);
+      return true;
+    case kF6:
+      TogglePanel(px, py);
+      return true;
+    default:
+      return false;
+  }
+}
+
+MenuCode MenuCodeForAltKey(std::uint8_t scan) {
+  for (int m = 0; m < kMenuCount; ++m)
+    if (kMenuAltScans[m] == scan) return static_cast<MenuCode>(kMenuOpenFirst + m);
+  return 0;
+}
+
+MenuCode MenuNavigationCode(std::uint8_t scan) {
+  using namespace platform::keys;
+  if (scan == kRight) return kMenuNext;
+  if (scan == kLeft) return kMenuPrevious;
+  return MenuCodeForAltKey(scan);
+}
+
+}  // namespace ui

@@ -1,0 +1,35 @@
+// What every menu and editor shares: the code a menu answers to the menu bar, the keys
+// common to all of them (Alt-X, F1, F6) and the keys that leave a menu for another.
+#pragma once
+
+#include <cstdint>
+
+namespace ui {
+
+// What a pull-down menu returns to the bar.
+using MenuCode = std::uint8_t;
+inline constexpr MenuCode kMenuClosed = 0;
+inline constexpr MenuCode kMenuNext = 1;
+inline constexpr MenuCode kMenuPrevious = 255;
+inline constexpr MenuCode kMenuOpenFirst = 11;  // 11..17: open menu 1..7
+inline constexpr int kMenuCount = 7;
+
+// The scan code of Alt + the Latin hot letter of menu 1..7 of the bar.
+inline constexpr std::uint8_t kMenuAltScans[kMenuCount] = {30, 19, 50, 24, 18, 37, 32};
+
+// F1 opens the help viewer, which is a screen of its own: the program installs it at start.
+using HelpOpener = void (*)();
+void SetHelpOpener(HelpOpener opener);
+// The help viewer, the panel hidden around it when it is shown (shown again at px, py).
+void OpenHelp(int px, int py);
+
+// The keys every menu and editor shares. Answers true when the key was one of them:
+// Alt-X (message 0, ExitProgram on yes), F1 (help), F6 (panel toggle at px, py).
+bool HandleCommonKey(std::uint8_t scan, int px, int py);
+// Alt + hot letter of a menu (by scan code) -> 11..17, else 0.
+MenuCode MenuCodeForAltKey(std::uint8_t scan);
+// What a menu answers for a scan code that leaves it: Right 1, Left 255, Alt + hot letter
+// of a menu 11..17; 0 for every other scan code.
+MenuCode MenuNavigationCode(std::uint8_t scan);
+
+}  // namespace ui

@@ -1,0 +1,66 @@
+#include "ui/pulldown_menu.h"
+
+#include "platform/key_codes.h"
+#include "platform/keyboard.h"
+#include "ui/colours.h"
+#include "ui/status_line.h"
+#include "ui/text_writer.h"
+#include "ui/window_stack.h"
+
+namespace ui {
+
+namespace {
+
+using namespace platform::keys;
+
+MenuCode Loop(const PullDownMenu& m, MenuCursor& cursor) {
+  const bool toggleSet = m.toggleX != 0 || m.toggleY != 0;
+  const int toggleX = toggleSet ? m.toggleX : m.panelX, toggleY = toggleSet ? m.toggleY : m.panelY;
+  const bool helpSet = m.helpX != 0 || m.helpY != 0;
+  const int helpX = helpSet ? m.helpX : m.panelX, helpY = helpSet ? m.helpY : m.panelY;
+  for (;;) {
+    const std::uint8_t key = platform::ReadKey();
+    if (key == kEsc) return kMenuClosed;
+    if (key == kEnter) {
+      if (m.enter && !m.enter(cursor.item())) return kMenuClosed;
+      continue;
+    }
+    if (key != 0) {
+      if (m.hotKeys)
+        if (const int hot = MenuHotItem(m.hotKeys, m.count, key)) cursor.Select(hot);
+      continue;
+    }
+    const std::uint8_t scan = platform::ReadKey();
+    if (const int to = cursor.Target(scan)) {
+      if (m.move)
+        m.move(cursor, to, scan);
+      else
+        cursor.Select(to);
+      continue;
+    }
+    if (scan == kF6) {
+      TogglePanel(toggleX, toggleY);
+      continue;
+    }
+    if (const MenuCode code = MenuNavigationCode(scan); code != 0 && code != m.ownCode) return code;
+    HandleCommonKey(scan, helpX, helpY);
+  }
+}
+
+}  // namespace
+
+MenuCode RunPullDownMenu(const PullDownMenu& m, int& remembered) {
+  if (DrawMenuBox(m.x, m.y, m.x + m.right, m.y + m.bottom, m.items, m.count) != 1) return 0;
+  if (m.drawn) m.drawn();
+  MenuCursor cursor(m.x, m.y, m.items, m.count, m.width);
+  cursor.Show(remembered);
+  ShowPanel(m.panelX, m.panelY);
+  const MenuCode code = !m.opened || m.opened() ? Loop(m, cursor) : kMenuClosed;
+  HidePanel();
+  PopWindow(0);
+  SetTextAttr(m.closingAttr);
+  remembered = cursor.item();
+  return code;
+}
+
+}  // namespace ui

@@ -1,0 +1,46 @@
+// The one loop of every pull-down menu of the bar, driven by the menu's own table: its
+// items and hot letters, its own code on the bar, where the panel stands while it is open,
+// and what Enter does on each line.
+//
+// The keys: Esc closes (code 0); Enter runs the line's action (the menu stays open unless the
+// action says otherwise); a hot letter moves the highlight to its line; Up, Down, Home and
+// End move it (wrapping round); F6 shows or hides the panel; Right, Left and Alt + the hot
+// letter of another menu leave for that menu (kMenuNext, kMenuPrevious, 11..17); F1 and
+// Alt-X are the keys every menu shares.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "ui/input_field.h"
+#include "ui/menu.h"
+
+namespace ui {
+
+struct PullDownMenu {
+  int x = 0, y = 0;           // the box's top left corner
+  int right = 0, bottom = 0;  // its far corner: (x + right, y + bottom)
+  const MenuItem* items = nullptr;
+  int count = 0;
+  int width = 0;                               // the highlight's width
+  const std::uint8_t (*hotKeys)[4] = nullptr;  // none: letters move nothing
+  MenuCode ownCode = 0;                        // Alt + this menu's own letter leaves nothing
+  int panelX = 0, panelY = 0;                  // the panel while the menu is open
+  int toggleX = 0, toggleY = 0;                // where F6 shows it (0, 0: as above)
+  int helpX = 0, helpY = 0;                    // where it is shown again after F1 (0, 0: as above)
+  std::uint8_t closingAttr = 0x70;             // the text attribute left when it closes
+  // After the box is drawn and the remembered line highlighted, before the panel is shown.
+  std::function<void()> drawn;
+  // Once the panel is shown: false closes the menu at once.
+  std::function<bool()> opened;
+  // Enter on line `item`: false closes the menu.
+  std::function<bool(int item)> enter;
+  // Up, Down, Home or End (scan) move the highlight to line `to`; by default a plain move.
+  std::function<void(MenuCursor& cursor, int to, std::uint8_t scan)> move;
+};
+
+// Runs the menu with line `remembered` highlighted first; keeps the highlighted line there
+// when it closes, and answers the code for the bar.
+MenuCode RunPullDownMenu(const PullDownMenu& menu, int& remembered);
+
+}  // namespace ui

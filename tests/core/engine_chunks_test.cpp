@@ -1,0 +1,471 @@
+// The engines against the straightforward evaluation: every candidate in order through
+// EvaluateColumn on one thread. Whatever kernel and however many threads the engine uses,
+// the counters, the proposed columns, Counted and the effect of a stop must be the same.
+#include "core/engine_chunks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/engine.h"
+#include "core/patterns.h"
+#include "core/prompts.h"
+#include "core/stats_cache.h"
+#include "processing/run_fixture.h"
+
+namespace processing {
+namespace {
+
+struct Outcome {
+  AnalysisRecord counts{};
+  std::vector<Col> columns;
+  std::int32_t counted = 0;
+  bool abandoned = false;
+};
+
+// Field of the record at a byte offset, for the messages.
+std::string FieldAt(std::size_t offset) {
+  struct Field {
+    std::size_t offset;
+    const char* name;
+  };
+  static const Field fields[] = {
+      {offsetof(AnalysisRecord, ColumnSumPass), "ColumnSumPass"},
+      {offsetof(AnalysisRecord, ColumnSumCut), "ColumnSumCut"},
+      {offsetof(AnalysisRecord, ThreeSumPass), "ThreeSumPass"},
+      {offsetof(AnalysisRecord, ThreeSumCut), "ThreeSumCut"},
+      {offsetof(AnalysisRecord, NeighbourPass), "NeighbourPass"},
+      {offsetof(AnalysisRecord, NeighbourCut), "NeighbourCut"},
+      {offsetof(AnalysisRecord, PositionPass), "PositionPass"},
+      {offsetof(AnalysisRecord, PositionCut), "PositionCut"},
+      {offsetof(AnalysisRecord, Pattern11Pass), "Pattern11Pass"},
+      {offsetof(AnalysisRecord, Pattern11Cut), "Pattern11Cut"},
+      {offsetof(AnalysisRecord, Pattern10Pass), "Pattern10Pass"},
+      {offsetof(AnalysisRecord, Pattern10Cut), "Pattern10Cut"},
+      {offsetof(AnalysisRecord, Pattern9Pass), "Pattern9Pass"},
+      {offsetof(AnalysisRecord, Pattern9Cut), "Pattern9Cut"},
+      {offsetof(AnalysisRecord, Pattern7Pass), "Pattern7Pass"},
+      {offsetof(AnalysisRecord, Pattern7Cut), "Pattern7Cut"},
+      {offsetof(AnalysisRecord, CountPass), "CountPass"},
+      {offsetof(AnalysisRecord, CountCut), "CountCut"},
+      {offsetof(AnalysisRecord, AlternationPass), "AlternationPass"},
+      {offsetof(AnalysisRecord, AlternationCut), "AlternationCut"},
+      {offsetof(AnalysisRecord, SymmetryPass), "SymmetryPass"},
+      {offsetof(AnalysisRecord, SymmetryCut), "SymmetryCut"},
+      {offsetof(AnalysisRecord, NumberAccepted), "NumberAccepted"},
+      {offsetof(AnalysisRecord, NumberRejected), "NumberRejected"},
+  };
+  const Field* f = &fields[0];
+  for (const Field& g : fields)
+    if (g.offset <= offset) f = &g;
+  return std::string(f->name) + " element " + std::to_string((offset - f->offset) / 4);
+}
+
+// Every counter of the record: the accepted count and everything from ColumnSumPass on.
+void ExpectSameCounts(const AnalysisRecord& got, const AnalysisRecord& want,
+                      const std::string& what) {
+  EXPECT_EQ(got.AcceptedCount, want.AcceptedCount) << what;
+  const auto* g = reinterpret_cast<const unsigned char*>(&got);
+  const auto* w = reinterpret_cast<const unsigned char*>(&want);
+  for (std::size_t at = offsetof(AnalysisRecord, ColumnSumPass); at < sizeof(AnalysisRecord);
+       at += 4) {
+    std::int32_t a, b;
+    std::memcpy(&a, g + at, 4);
+    std::memcpy(&b, w + at, 4);
+    if (a != b) {
+      ADD_FAILURE() << what << ": " << FieldAt(at) << " is " << a << ", expected " << b;
+      return;
+    }
+  }
+}
+
+class EngineChunksTest : public RunFixture {
+ protected:
+  void SetUp() override {
+    RunFixture::SetUp();
+    std::memset(&history::Stats, 0, sizeof history::Stats);
+  }
+  void TearDown() override {
+    std::memset(&history::Stats, 0, sizeof history::Stats);
+    platform::ClearFreeDiskSpaceOverride();
+    RunFixture::TearDown();
+  }
+
+  // A system of the given method over `numbers` random numbers; each condition active with
+  // probability `share`, each of its values then allowed with probability `allow`; a random
+  // reference draw, and per-number statistics with many ties.
+  static void RandomSystem(unsigned seed, int method, int numbers, double share, double allow) {
+    std::mt19937 rng(seed);
+    ResetParams(ResetPart::All);
+    std::vector<int> pool;
+    for (int n = 1; n <= 49; ++n) pool.push_back(n);
+    std::shuffle(pool.begin(), pool.end(), rng);
+    pool.resize(static_cast<std::size_t>(numbers));
+    if (method == kFullDevelopment) {
+      for (int n : pool) Choose({n});
+    } else {
+      // Each group gets its part, the rest go to random groups.
+      const int parts = PatternParts(method);
+      std::vector<std::vector<int>> groups(static_cast<std::size_t>(parts));
+      std::size_t next = 0;
+      for (int g = 1; g <= parts; ++g)
+        for (int i = 0; i < PartSize(method, g); ++i) groups[g - 1].push_back(pool[next++]);
+      for (; next < pool.size(); ++next)
+        groups[rng() % static_cast<unsigned>(parts)].push_back(pool[next]);
+      Group(method, groups);
+    }
+    Params.Method = static_cast<std::uint8_t>(method);
+    std::bernoulli_distribution on(share), allowed(allow);
+    for (int c = 1; c <= kConditionCount; ++c)
+      if (on(rng))
+        for (int v = FirstValueIndex(c); v <= LastValueIndex(c); ++v)
+          AllowedFlagRef(Params, c, v) = allowed(rng) ? 1 : 0;
+    RecomputeActive();
+    std::vector<int> draw(pool.begin(), pool.begin() + 3);  // half of it among the chosen
+    while (draw.size() < 6) {
+      int n = 1 + static_cast<int>(rng() % 49);
+      if (std::find(draw.begin(), draw.end(), n) == draw.end()) draw.push_back(n);
+    }
+    std::sort(draw.begin(), draw.end());
+    for (int k = 0; k < 6; ++k) history::LastDraw[k] = static_cast<std::uint8_t>(draw[k]);
+    for (int n = 0; n < 49; ++n) {
+      history::Stats.NumberStats[n][0] = static_cast<std::uint16_t>(rng() % 6);
+      history::Stats.NumberStats[n][1] = static_cast<std::uint16_t>(rng() % 9);
+    }
+  }
+
+  // The first `limit` candidates one by one, stopping after `stopAfterAccepted`
+  // acceptances when that is positive.
+  static Outcome Reference(std::int32_t limit = -1, std::int32_t stopAfterAccepted = -1) {
+    Outcome o;
+    DevelopedList dl;
+    BuildDevelopedList(Params.Method, dl);
+    ConditionChain chain;
+    BuildConditionChain(chain);
+    ColumnEvaluator ev;
+    PrepareEvaluator(ev, chain, CurrentConditionContext(), Params, o.counts);
+    const bool fast = ActiveCount() == 0;
+    auto body = [&](const Column& c) {
+      if (o.counted == limit) return false;
+      ++o.counted;
+      bool accepted = true;
+      if (fast) {
+        ++o.counts.AcceptedCount;
+        for (int k = 0; k < 6; ++k) ++o.counts.NumberAccepted[c.n[k] - 1];
+      } else {
+        accepted = EvaluateColumn(ev, c.n) == kColumnAccepted;
+      }
+      if (accepted) o.columns.push_back({c.n[0], c.n[1], c.n[2], c.n[3], c.n[4], c.n[5]});
+      return !(accepted && static_cast<std::int32_t>(o.columns.size()) == stopAfterAccepted);
+    };
+    if (dl.P <= 1)
+      EnumerateColumns<false>(dl, body);
+    else
+      EnumerateColumns<true>(dl, body);
+    return o;
+  }
+
+  // A stop as the stop key makes it, at the first look at or after that many candidates
+  // (-1: never): the look between chunks through the prompts' seam.
+  static inline std::int32_t stopAt = -1;
+  static bool StopLook(core::RunKeys&, std::int32_t counted) {
+    return stopAt < 0 || counted < stopAt;
+  }
+
+  Outcome Engine(int threads, int mode, std::int32_t stopAfter = -1) {
+    std::filesystem::remove(SgPath());
+    PrepareRun(mode);
+    processing::Run.threads = threads;
+    stopAt = stopAfter;
+    core::Prompts prompts = core::CurrentPrompts();
+    prompts.runLook = &StopLook;
+    core::SetPrompts(prompts);
+    if (ActiveCount() == 0)
+      RunFast(10, 5);
+    else
+      RunNormal(10, 5);
+    Outcome o;
+    o.counts = Analysis;
+    if (mode == kModeArchive) o.columns = ReadColumns();
+    o.counted = processing::Run.counted;
+    o.abandoned = processing::Run.abandoned;
+    return o;
+  }
+
+  void ExpectSame(const Outcome& got, const Outcome& want, int mode, const std::string& what) {
+    EXPECT_EQ(got.counted, want.counted) << what;
+    ExpectSameCounts(got.counts, want.counts, what);
+    if (mode == kModeArchive) {
+      EXPECT_EQ(got.columns.size(), want.columns.size()) << what;
+      EXPECT_TRUE(got.columns == want.columns) << what << ": the proposed columns differ";
+    } else {
+      EXPECT_FALSE(platform::FileExists(SgPath())) << what;
+    }
+  }
+};
+
+struct SystemCase {
+  const char* name;
+  unsigned seed;
+  int method;
+  int numbers;
+  double share, allow;
+  int mode;
+};
+
+// Full development takes the incremental kernel, the grouped methods the generic one, no
+// condition the FAST one; every one of them on one, two and seven threads.
+TEST_F(EngineChunksTest, EveryKernelOnAnyThreadsGivesTheSequentialResults) {
+  const SystemCase cases[] = {
+      {"every condition, every value (each column counted everywhere)", 1, 11, 20, 1.0, 1.0,
+       kModeArchive},
+      {"every condition, every value, seven numbers (seven columns)", 12, 11, 7, 1.0, 1.0,
+       kModeArchive},
+      {"every condition, nearly every value (deep chains)", 2, 11, 30, 1.0, 0.97, kModeArchive},
+      {"half the conditions, most values", 3, 11, 28, 0.5, 0.8, kModeDisplay},
+      {"a few conditions that cut hard", 4, 11, 30, 0.3, 0.35, kModeArchive},
+      {"most conditions, wide values", 5, 11, 24, 0.6, 0.9, kModeArchive},
+      {"\"321\"", 6, 6, 24, 0.7, 0.9, kModeArchive},
+      {"\"21111\"", 7, 2, 22, 0.5, 0.8, kModeArchive},
+      {"\"42\"", 8, 9, 26, 1.0, 0.95, kModeDisplay},
+      {"FAST, full development", 9, 11, 22, 0.0, 0.0, kModeArchive},
+      {"FAST, \"411\"", 10, 8, 25, 0.0, 0.0, kModeArchive},
+  };
+  for (const SystemCase& c : cases) {
+    RandomSystem(c.seed, c.method, c.numbers, c.share, c.allow);
+    const Outcome want = Reference();
+    ASSERT_EQ(want.counted, ColumnTotal(c.method)) << c.name;
+    for (int threads : {1, 2, 7}) {
+      const std::string what = std::string(c.name) + ", " + std::to_string(threads) + " threads";
+      const Outcome got = Engine(threads, c.mode);
+      EXPECT_FALSE(got.abandoned) << what;
+      ExpectSame(got, want, c.mode, what);
+    }
+  }
+}
+
+// All 49 numbers: every value of every condition reachable, some 14 million columns.
+TEST_F(EngineChunksTest, AllFortyNineNumbersGiveTheSequentialCounts) {
+  RandomSystem(21, kFullDevelopment, 49, 0.5, 0.6);
+  const Outcome want = Reference();
+  ASSERT_EQ(want.counted, 13983816);
+  const Outcome got = Engine(7, kModeDisplay);
+  ExpectSame(got, want, kModeDisplay, "49 numbers");
+}
+
+// Every condition with every value allowed but a few: the passes of the inner loops that
+// meet those values are cut in part, the others counted as a whole, side by side in one
+// chunk. Each case takes out values of one kind of condition: moving with N1 by N1 alone,
+// with N2, with both, fixed by the outer loops, counts, pairs and patterns.
+TEST_F(EngineChunksTest, ValuesTakenOutOfAFullyAllowedSystemGiveTheSequentialResults) {
+  struct Hole {
+    const char* name;
+    int condition;
+    int from, count;  // value indices first + from .. first + from + count - 1 not allowed
+  };
+  const Hole cases[] = {
+      {"the lowest sums of the column", cond::SumColumn, 0, 60},
+      {"N4 - N1 small", cond::Dist14, 0, 2},
+      {"N2 - N1 = 1", cond::Dist12, 0, 1},
+      {"N1 + N2 + N3 high", cond::SumTop3, 50, 90},
+      {"a stretch of the distance of N2 from the draw", cond::Neighbour2, 40, 6},
+      {"one position of N3 (outer, loop 4)", cond::BasePos3, 8, 1},
+      {"the highest sums of N4..N6 (outer, loop 3)", cond::SumBottom3, 100, 60},
+      {"two pairs adding up to 50", cond::Symmetric50, 2, 1},
+      {"no small number", cond::Small, 0, 1},
+      {"every symmetric pair odd", cond::SymmetricOdd, 3, 1},
+      {"one pattern of Consecutive", cond::Consecutive, 1, 1},
+      {"one pattern of a range partition", cond::Tens, 1, 1},
+      {"one pattern of the endings", cond::Endings, 1, 1},
+      {"one pattern of the delay groups (many ties)", cond::DelayGroups, 0, 1},
+  };
+  for (const Hole& h : cases) {
+    RandomSystem(41, kFullDevelopment, 26, 1.0, 1.0);
+    const int first = FirstValueIndex(h.condition), last = LastValueIndex(h.condition);
+    for (int v = first + h.from; v < first + h.from + h.count && v <= last; ++v)
+      AllowedFlagRef(Params, h.condition, v) = 0;
+    RecomputeActive();
+    const Outcome want = Reference();
+    ASSERT_LT(static_cast<std::int32_t>(want.columns.size()), want.counted) << h.name;
+    for (int threads : {1, 7}) {
+      const std::string what = std::string(h.name) + ", " + std::to_string(threads) + " threads";
+      ExpectSame(Engine(threads, kModeArchive), want, kModeArchive, what);
+    }
+  }
+}
+
+// A stop falls on a chunk boundary, the same one whatever the threads: Counted is that
+// boundary, and the file and the counters hold exactly the candidates before it.
+TEST_F(EngineChunksTest, AStopKeepsExactlyWhatCameBeforeIt) {
+  struct StopCase {
+    const char* name;
+    unsigned seed;
+    int method;
+    double share;
+    std::int32_t stopAfter;
+  };
+  const StopCase cases[] = {
+      {"NORMAL at the start", 31, 11, 0.8, 0},
+      {"NORMAL, full development", 32, 11, 0.8, 100000},
+      {"NORMAL, \"3111\"", 33, 5, 0.8, 10000},
+      {"FAST", 34, 11, 0.0, 250000},
+  };
+  for (const StopCase& c : cases) {
+    RandomSystem(c.seed, c.method, 30, c.share, 0.9);
+    std::int32_t boundary = -1;
+    for (int threads : {1, 2, 7}) {
+      const std::string what = std::string(c.name) + ", " + std::to_string(threads) + " threads";
+      const Outcome got = Engine(threads, kModeArchive, c.stopAfter);
+      EXPECT_TRUE(got.abandoned) << what;
+      EXPECT_GE(got.counted, c.stopAfter) << what;
+      EXPECT_LT(got.counted, c.stopAfter + 2 * chunks::kChunkColumns) << what;
+      if (boundary < 0) boundary = got.counted;
+      EXPECT_EQ(got.counted, boundary) << what;
+      ExpectSame(got, Reference(got.counted), kModeArchive, what);
+    }
+  }
+}
+
+// A file that cannot take the columns ends the run at the column whose append failed, in
+// the middle of a chunk: that column is counted, nothing after it.
+TEST_F(EngineChunksTest, AFailedAppendEndsTheRunAtThatColumn) {
+  struct FailCase {
+    const char* name;
+    int method;
+    double share;                // of the conditions; 0: FAST
+    bool deviceFull;             // the ".SG_" file is /dev/full: the first block write fails
+    std::int64_t free;           // else the free space: below 40,000 the first column asks
+    std::int32_t failingColumn;  // the acceptance whose append fails
+    std::size_t inFile;
+  };
+  const FailCase cases[] = {
+      {"a block write fails", 11, 0.8, true, 0, kMaxBufferColumns, 0},
+      {"a block write fails, \"321\"", 6, 0.8, true, 0, kMaxBufferColumns, 0},
+      {"a block write fails, FAST (whole buffers at once)", 11, 0.0, true, 0, kMaxBufferColumns, 0},
+      {"a full disk and no new path", 11, 0.8, false, 30000, 1, 1},
+  };
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  for (const FailCase& c : cases) {
+    RandomSystem(41, c.method, 30, c.share, 0.97);
+    const Outcome want = Reference(-1, c.failingColumn);
+    ASSERT_EQ(static_cast<std::int32_t>(want.columns.size()), c.failingColumn) << c.name;
+    for (int threads : {1, 2, 7}) {
+      const std::string what = std::string(c.name) + ", " + std::to_string(threads) + " threads";
+      std::filesystem::remove(SgPath());
+      if (c.deviceFull)
+        std::filesystem::create_symlink("/dev/full", SgPath());
+      else
+        platform::OverrideFreeDiskSpace(c.free);
+      PrepareRun(kModeArchive);
+      processing::Run.threads = threads;
+      if (ActiveCount() == 0)
+        RunFast(10, 5);
+      else
+        RunNormal(10, 5);
+      platform::ClearFreeDiskSpaceOverride();
+      EXPECT_TRUE(processing::Run.abandoned) << what;
+      EXPECT_EQ(processing::Run.counted, want.counted) << what;
+      ExpectSameCounts(Analysis, want.counts, what);
+      if (!c.deviceFull) {
+        std::vector<Col> first(want.columns.begin(),
+                               want.columns.begin() + static_cast<std::ptrdiff_t>(c.inFile));
+        EXPECT_TRUE(ReadColumns() == first) << what;
+      }
+    }
+  }
+}
+
+// A run with archiving leaves only its own columns, whatever the file held before.
+TEST_F(EngineChunksTest, ARunReplacesTheFileOfAnEarlierRun) {
+  RandomSystem(51, kFullDevelopment, 14, 0.3, 0.9);
+  const Outcome want = Reference();
+  ASSERT_GT(want.columns.size(), 10u);
+  for (std::size_t before : {std::size_t{0}, std::size_t{5}, std::size_t{6 * 5000}}) {
+    if (before > 0) testing_support::WriteFileText(SgPath(), std::string(before, '\x2a'));
+    PrepareRun(kModeArchive);
+    processing::Run.threads = 2;
+    RunNormal(10, 5);
+    EXPECT_FALSE(processing::Run.abandoned);
+    EXPECT_TRUE(ReadColumns() == want.columns) << before << " bytes before";
+    EXPECT_EQ(testing_support::ReadFileText(SgPath()).size(), 6 * want.columns.size());
+  }
+}
+
+// The block append is the single append repeated: the same file, the same writer state,
+// including around the full buffer and near a full disk.
+TEST_F(EngineChunksTest, AppendingABlockIsAppendingEachColumn) {
+  struct AppendCase {
+    const char* name;
+    std::int64_t free;
+    int columns;
+  };
+  const AppendCase cases[] = {
+      {"ample room, two buffers and a half", 1'000'000'000, 2 * kMaxBufferColumns + 5000},
+      {"the estimate reaches the limit on the way", 40000 + 6 * 12000 + 3, 15000},
+      {"a full disk from the start", 30000, 10},
+  };
+  for (const AppendCase& c : cases) {
+    std::vector<Column> columns(static_cast<std::size_t>(c.columns));
+    for (int i = 0; i < c.columns; ++i)
+      for (int k = 0; k < 6; ++k) columns[i].n[k] = static_cast<std::uint8_t>(1 + (i + k) % 49);
+    struct State {
+      bool ok;
+      std::string file;
+      int count;
+      bool unwritten;
+      std::int32_t estimate;
+      bool abandoned;
+    };
+    // How: 0 one column at a time, 1 uneven pieces, 2 everything in one call (whole
+    // buffers then go straight from the caller's columns).
+    auto run = [&](int how) {
+      platform::OverrideFreeDiskSpace(c.free);
+      ResetColumnsWriter();
+      processing::Run.abandoned = false;
+      Writer.expectedTotal = c.columns;
+      State s{};
+      s.ok = OpenColumnsFile(false);
+      if (how > 0) {
+        // Uneven pieces, the last one holding the run's last candidate.
+        std::size_t at = 0, piece = how == 2 ? columns.size() : 1;
+        while (s.ok && at < columns.size()) {
+          std::size_t n = std::min(piece, columns.size() - at), done = 0;
+          s.ok = AppendColumns(columns.data() + at, n, static_cast<std::int32_t>(at + n), done);
+          at += n;
+          piece = piece * 3 + 1;
+        }
+      } else {
+        for (int i = 0; s.ok && i < c.columns; ++i) s.ok = AppendColumn(columns[i], i + 1);
+      }
+      s.count = Writer.count;
+      s.unwritten = Writer.unwritten;
+      s.estimate = Writer.freeEstimate;
+      if (s.ok) CloseColumnsFile(true);
+      s.abandoned = processing::Run.abandoned;
+      s.file = testing_support::ReadFileText(SgPath());
+      platform::ClearFreeDiskSpaceOverride();
+      return s;
+    };
+    const State one = run(0);
+    for (int how : {1, 2}) {
+      const State block = run(how);
+      const std::string what = std::string(c.name) + (how == 1 ? ", in pieces" : ", at once");
+      EXPECT_EQ(block.ok, one.ok) << what;
+      EXPECT_EQ(block.count, one.count) << what;
+      EXPECT_EQ(block.unwritten, one.unwritten) << what;
+      EXPECT_EQ(block.estimate, one.estimate) << what;
+      EXPECT_EQ(block.abandoned, one.abandoned) << what;
+      EXPECT_EQ(block.file.size(), one.file.size()) << what;
+      EXPECT_TRUE(block.file == one.file) << what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace processing
