@@ -172,25 +172,31 @@ class OnAPty {
       Write(kitty_ ? "\x1b[?0u\x1b[?62;22c" : "\x1b[?62;22c");
     }
   }
+  // The waits are bounded by the clock, not by a number of reads: a read returns at once
+  // while output flows, and so does its poll once the program has closed the terminal (a
+  // hang-up), which comes a moment before the program can be waited for.
   bool WaitFor(const std::string& text, std::size_t from, int seconds) {
-    for (int i = 0; i < seconds * 100; ++i) {
-      if (output_.find(text, from) != std::string::npos) return true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (output_.find(text, from) == std::string::npos) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
       Read(10);
     }
-    return false;
+    return true;
   }
   // The exit status, or -1 when the program has not ended within the time.
   int Wait(int seconds) {
-    for (int i = 0; i < seconds * 100; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = -1;
         for (int k = 0; k < 5; ++k) Read(10);  // what it wrote last
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
       }
+      if (std::chrono::steady_clock::now() >= deadline) return -1;
       Read(10);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return -1;
   }
   std::size_t Size() const { return output_.size(); }
   const std::string& Output() const { return output_; }
