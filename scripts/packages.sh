@@ -5,7 +5,8 @@
 #   scripts/packages.sh --format  and clang-format, for scripts/check-format.sh
 #   scripts/packages.sh --fuzz    and clang with its libFuzzer runtime, for scripts/fuzz.sh
 set -euo pipefail
-packages=(g++ cmake make libgtest-dev libinih-dev tmux)
+packages=(g++ cmake make pkg-config libgtest-dev libinih-dev libcsv-dev libcli11-dev libpng-dev
+          hershey-fonts-data tmux libcups2-dev libcairo2-dev fonts-dejavu-core cups)
 for extra in "$@"; do
   case "$extra" in
     --format) packages+=(clang-format) ;;

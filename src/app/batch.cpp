@@ -31,14 +31,6 @@ namespace {
 constexpr int kRefused = 2;
 constexpr int kFailed = 1;
 
-int Usage(const std::string& problem) {
-  std::fprintf(stderr,
-               "quintara process: %s\n"
-               "usage: quintara process [--home DIR] [--archive] SYSTEM\n",
-               problem.c_str());
-  return kRefused;
-}
-
 int Fail(const std::string& problem, int status = kFailed) {
   std::fprintf(stderr, "quintara process: %s\n", problem.c_str());
   return status;
@@ -195,28 +187,8 @@ int Process(const std::string& home, const std::string& system, bool archive) {
 
 }  // namespace
 
-int RunBatchCommand(const std::vector<std::string>& args) {
-  if (args.empty() || args[0] != "process")
-    return Usage("unknown command " + (args.empty() ? std::string() : args[0]));
-  std::string home, system;
-  bool archive = false;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--home") {
-      if (i + 1 >= args.size()) return Usage("--home needs a value");
-      home = args[++i];
-    } else if (a == "--archive") {
-      archive = true;
-    } else if (a.size() > 1 && a[0] == '-') {
-      return Usage("unknown option " + a);
-    } else if (system.empty()) {
-      system = a;
-    } else {
-      return Usage("only one system may be named");
-    }
-  }
-  if (system.empty()) return Usage("no system named");
-
+int RunProcessCommand(const std::string& home, const std::string& system, bool archive) {
+  if (system.empty()) return Fail("no system named", kRefused);
   // Every dialog of the program reads a key; without a screen there is none to read, and
   // the command stops with what the dialog said.
   try {

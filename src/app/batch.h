@@ -2,11 +2,11 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace processing {
 
-// args: the command and its arguments, as typed (UTF-8). Answers the exit status.
-int RunBatchCommand(const std::vector<std::string>& args);
+// "quintara process [--home DIR] [--archive] SYSTEM", its options parsed (UTF-8 as typed).
+// Answers the exit status: 0 processed, 2 refused, 1 failed on the way.
+int RunProcessCommand(const std::string& home, const std::string& system, bool archive);
 
 }  // namespace processing

@@ -111,8 +111,31 @@ int SaveDrawAt(std::string_view path, platform::FileHandle& f, std::uint32_t ind
   return platform::OpenFile(f, path, platform::OpenMode::ReadWrite);
 }
 
+int RemoveDrawAt(std::string_view path, platform::FileHandle& f, std::uint32_t index) {
+  int rc = 0;
+  if (!f.IsOpen() && (rc = platform::OpenFile(f, path, platform::OpenMode::ReadWrite)) != 0)
+    return rc;
+  std::uint32_t count = 0;
+  if ((rc = RecordCount(f, count)) != 0) return rc;
+  if (index >= count) return kSeekError;
+  std::vector<DrawRecord> draws(count);
+  if ((rc = platform::SeekTo(f, 0)) != 0) return rc;
+  if ((rc = platform::ReadBytes(f, draws.data(), std::size_t(count) * kDrawRecordSize)) != 0)
+    return rc;
+  draws.erase(draws.begin() + index);
+  const DrawRecord none{};
+  if ((rc = platform::SaveWholeFile(path, draws.empty() ? &none : draws.data(),
+                                    draws.size() * kDrawRecordSize)) != 0)
+    return rc;
+  platform::CloseFile(f);
+  return platform::OpenFile(f, path, platform::OpenMode::ReadWrite);
+}
+
 int WriteHistoryFile(std::string_view path, const std::vector<DrawRecord>& draws) {
-  if (platform::FileExists(path)) platform::SetReadOnly(path, false);
+  // A history that cannot be made writable (a read-only file system) says why.
+  if (platform::FileExists(path)) {
+    if (int rc = platform::SetReadOnly(path, false); rc != 0) return rc;
+  }
   const DrawRecord none{};
   int rc = platform::SaveWholeFile(path, draws.empty() ? &none : draws.data(),
                                    draws.size() * kDrawRecordSize);
@@ -164,11 +187,29 @@ void ReadLatestDraw() {
   rc = platform::CloseFile(f);
   platform::SetReadOnly(path, true);
   if (rc != 0) HistoryFailure(HistoryStep::Close, rc);
-  // The latest draw is the reference of the conditions that compare with it: a damaged
-  // record cannot serve, and is reported as a read error.
-  if (!IsValidDraw(last)) HistoryFailure(HistoryStep::Read, kReadError);
   DrawCount = static_cast<std::uint16_t>(count);
+  History.LastDrawRecord = count - 1;
+  History.DamagedLastDraw = 0;
+  if (!IsValidDraw(last)) {
+    // The latest draw is the reference of the conditions that compare with it, and a
+    // damaged record cannot serve: the latest valid one does, and the start says which
+    // record is damaged, so that it can be corrected in the winning-columns editor.
+    std::vector<DrawRecord> draws;
+    rc = ReadAllDraws(path, draws);
+    if (rc != 0) HistoryFailure(HistoryStep::Read, rc);
+    const std::int64_t latest = LatestValidDraw(draws);
+    if (latest < 0) HistoryFailure(HistoryStep::Read, kReadError);
+    last = draws[static_cast<std::size_t>(latest)];
+    History.LastDrawRecord = static_cast<std::uint32_t>(latest);
+    History.DamagedLastDraw = count;
+  }
   std::copy(last.numbers, last.numbers + 6, LastDraw.begin());
+}
+
+std::int64_t LatestValidDraw(const std::vector<DrawRecord>& draws) {
+  for (std::size_t i = draws.size(); i-- > 0;)
+    if (IsValidDraw(draws[i])) return static_cast<std::int64_t>(i);
+  return -1;
 }
 
 }  // namespace history

@@ -5,6 +5,9 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/cp737.h"
+#include "platform/files.h"
+
 namespace history {
 
 namespace fs = std::filesystem;
@@ -48,8 +51,10 @@ bool HasHistory(const std::string& dir) {
 
 }  // namespace
 
-int InstallShippedData(const std::string& dir, const std::vector<std::string>& shippedDirs,
-                       std::string& message) {
+namespace {
+
+int Install(const std::string& dir, const std::vector<std::string>& shippedDirs, bool history,
+            std::string& message) {
   std::string source;
   for (const auto& d : shippedDirs)
     if (HasHistory(d)) {
@@ -59,32 +64,21 @@ int InstallShippedData(const std::string& dir, const std::vector<std::string>& s
   if (source.empty()) return 0;
   int copied = 0;
   for (const char* name : kShippedFiles) {
+    if (!history && std::string(name) == kShippedFiles[0]) continue;
     std::error_code ec;
     fs::path to = fs::path(WithSlash(dir) + name);
     fs::path from = fs::path(source + name);
     if (!fs::is_regular_file(from, ec) || !NeedsCopy(name, from, to)) continue;
-    // Copied aside and renamed into place: an interrupted first start leaves no torn file
-    // that the next start would take for the history.
-    fs::path temp = to;
-    temp += ".part";
-    fs::remove(temp, ec);
-    fs::copy_file(from, temp, ec);
-    if (!ec) {
-      fs::permissions(temp,
-                      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                          fs::perms::others_read,
-                      ec);
-      // The history is read-only except while the program writes it.
-      if (!ec && std::string(name) == kShippedFiles[0])
-        fs::permissions(temp,
-                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                        fs::perm_options::remove, ec);
-      if (!ec) fs::rename(temp, to, ec);
-    }
-    if (ec) {
-      message = "cannot copy " + from.string() + " to " + to.string() + ": " + ec.message();
-      std::error_code ignored;
-      fs::remove(temp, ignored);
+    // Saved whole (a temporary file renamed into place): an interrupted first start leaves
+    // no torn file that the next start would take for the history.
+    const std::string contents = Contents(from);
+    const std::string target = platform::Utf8ToCp737(to.string());
+    int rc = platform::SaveWholeFile(target, contents.data(), contents.size());
+    // The history is read-only except while the program writes it.
+    if (rc == 0 && std::string(name) == kShippedFiles[0]) rc = platform::SetReadOnly(target, true);
+    if (rc != 0) {
+      message = "cannot copy " + from.string() + " to " + to.string() + " (error " +
+                std::to_string(rc) + ")";
       return -1;
     }
     ++copied;
@@ -92,7 +86,30 @@ int InstallShippedData(const std::string& dir, const std::vector<std::string>& s
   return copied;
 }
 
-int ResolveHomeDirectory(const HomeInputs& in, std::string& home, std::string& message) {
+// Fills a home directory, telling in notice when it got the shipped history.
+int Fill(const std::string& dir, const HomeInputs& in, bool history, std::string& message,
+         std::string& notice) {
+  const bool had = HasHistory(dir);
+  if (Install(dir, in.shippedDirs, history, message) < 0) {
+    // A home that has its history can go on without the other files (the help).
+    if (history && !HasHistory(dir)) return 1;
+    notice = message;
+    message.clear();
+    return 0;
+  }
+  if (!had && HasHistory(dir)) notice = dir + " held no draw history: it was given the shipped one";
+  return 0;
+}
+
+}  // namespace
+
+int InstallShippedData(const std::string& dir, const std::vector<std::string>& shippedDirs,
+                       std::string& message) {
+  return Install(dir, shippedDirs, true, message);
+}
+
+int ResolveHomeDirectory(const HomeInputs& in, std::string& home, std::string& message,
+                         std::string& notice) {
   if (!in.homeArg.empty()) {
     std::error_code ec;
     if (!fs::is_directory(in.homeArg, ec)) {
@@ -101,7 +118,7 @@ int ResolveHomeDirectory(const HomeInputs& in, std::string& home, std::string& m
       return 1;
     }
     home = WithSlash(in.homeArg);
-    return 0;
+    return Fill(home, in, in.shippedHistoryForNewHome, message, notice);
   }
   if (!in.currentDir.empty() && HasHistory(in.currentDir)) {
     home = WithSlash(in.currentDir);
@@ -123,7 +140,7 @@ int ResolveHomeDirectory(const HomeInputs& in, std::string& home, std::string& m
     message = "cannot create the data directory " + dir + (ec ? ": " + ec.message() : "");
     return 1;
   }
-  if (InstallShippedData(dir, in.shippedDirs, message) < 0) return 1;
+  if (Fill(dir, in, true, message, notice) != 0) return 1;
   home = dir;
   return 0;
 }

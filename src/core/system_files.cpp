@@ -86,6 +86,23 @@ const std::string& PathOfKind(int kind) {
   }
 }
 
+// Renames the ".DF_" that failed to load to the first free one of NAME.DF_.damaged,
+// NAME.DF_.damaged2 .. NAME.DF_.damaged9 and says so; giving up (or nine names taken)
+// leaves it where it is.
+void KeepDamagedParams() {
+  constexpr int kNameTaken = 80;
+  const std::string& path = Files.Params;
+  for (int copy = 1; copy <= 9; ++copy) {
+    const std::string aside =
+        path + ".damaged" + (copy == 1 ? std::string() : std::to_string(copy));
+    const int rc = core::Retry([&] { return platform::RenameNoReplace(path, aside); }, kNameTaken);
+    if (rc == kNameTaken) continue;
+    if (rc == 0)
+      core::Tell(core::Question::ParamsSetAside, aside.substr(aside.find_last_of('/') + 1));
+    return;
+  }
+}
+
 }  // namespace
 
 void ResetSystemState() {
@@ -124,8 +141,11 @@ bool FileExists(std::string_view fileName, std::string_view dir) {
   if (platform::FileExists(std::string(dir) + std::string(fileName))) return true;
   std::vector<std::string> names;
   if (platform::FindFiles(dir, fileName, names) != 0) return false;
-  return std::any_of(names.begin(), names.end(),
-                     [&](const std::string& n) { return n.size() == fileName.size(); });
+  // A name found in another case is one that exists only when it names a file on disk: a
+  // name holding what the code page cannot show comes back with "?" in its place.
+  return std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+    return n.size() == fileName.size() && platform::FileExists(std::string(dir) + n);
+  });
 }
 
 int SaveParams() {
@@ -162,6 +182,13 @@ int LoadSystem() {
   }
   CheckSimulation();
   return 0;
+}
+
+void LoadSystemOrDefaults() {
+  const int rc = LoadSystem();
+  if (rc == 0) return;
+  if (rc != kFileNotFound && platform::FileExists(Files.Params)) KeepDamagedParams();
+  processing::ResetParams(processing::ResetPart::All, 0);
 }
 
 void EmergencySaveParams() {

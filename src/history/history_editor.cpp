@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/draw_history.h"
+#include "core/draw_text.h"
 #include "core/prompts.h"
 #include "core/stats_cache.h"
 #include "core/system_files.h"
@@ -115,9 +116,9 @@ struct OpenHistory {
   }
 };
 
-// Alt-X from inside the editor: a history that the editor has changed must not be left
-// with statistics of the old one (an existing cache is trusted at the next start), so they
-// are brought up to date before the program ends.
+// Alt-X from inside the editor: the statistics of a history that the editor has changed are
+// brought up to date before the program ends, so that the next start finds a cache that
+// belongs to the history and need not count it again.
 void AskExit(OpenHistory& history) {
   if (ui::ShowMessage(ui::Msg::ConfirmExit) != 1) return;
   history.Close();
@@ -153,6 +154,8 @@ class Editor {
   bool EntryBox(DrawRecord& d, std::uint32_t index, bool isNew);
   void Correct();
   void Append();
+  void Remove();
+  void ClearRow(int row);
   std::uint32_t CountRecords() {
     std::uint32_t n = 0;
     core::Retry([&] { return RecordCount(file_, n); });
@@ -231,6 +234,11 @@ bool Editor::EntryBox(DrawRecord& d, std::uint32_t index, bool isNew) {
           Beep();
           continue;
         }
+        // Nor is it dated on a day the calendar does not have (31/02).
+        if (!HasCalendarDate(d)) {
+          Beep();
+          continue;
+        }
         if (ui::ShowMessage(ui::Msg::SaveEditedDraw) == 1) save = done = true;
       } else if (scan == kF1) {
         ui::HandleCommonKey(scan, 0, 0);
@@ -277,10 +285,17 @@ void Editor::Correct() {
   SortNumbers(copy);
   page_[cursor_] = copy;
   DrawRow(cursor_, 1);
-  bool differs = !std::equal(copy.numbers, copy.numbers + 6, LastDraw.begin());
-  if (differs && first_ + cursor_ == total_) {
-    std::copy(copy.numbers, copy.numbers + 6, LastDraw.begin());
-    systems::DropSimulation();
+  // LastDraw is the latest valid draw: the last record, or, while the last record is
+  // damaged, the latest valid one before it. A saved draw is always valid.
+  const bool differs = !std::equal(copy.numbers, copy.numbers + 6, LastDraw.begin());
+  const bool last = first_ + cursor_ == total_;
+  if (last || (History.DamagedLastDraw != 0 && index >= History.LastDrawRecord)) {
+    History.LastDrawRecord = index;
+    if (last) History.DamagedLastDraw = 0;
+    if (differs) {
+      std::copy(copy.numbers, copy.numbers + 6, LastDraw.begin());
+      systems::DropSimulation();
+    }
   }
 }
 
@@ -316,7 +331,43 @@ void Editor::Append() {
     DrawRows(1, 1);
   }
   std::copy(d.numbers, d.numbers + 6, LastDraw.begin());
+  History.LastDrawRecord = total_ - 1;
+  History.DamagedLastDraw = 0;
   ++DrawCount;
+  systems::DropSimulation();
+}
+
+void Editor::ClearRow(int row) {
+  ui::WriteAt(kX + 1, ScreenRow(row), Attr(ui::LightGray, ui::White), std::string(43, ' '));
+}
+
+// Del: the draw under the cursor leaves the history, after a question; the draws after it
+// move up by one. The last draw that remains is never removed: a history holds one at least.
+void Editor::Remove() {
+  if (Empty(cursor_) || total_ <= 1) {
+    Beep();
+    return;
+  }
+  if (ui::ShowMessage(ui::Msg::AreYouSure) != 1) return;
+  const std::uint32_t index = first_ + cursor_ - 1;
+  const bool wasLast = index == total_ - 1;
+  if (core::Retry([&] { return RemoveDrawAt(path_, file_, index); }) != 0) return;
+  HistoryChange = 255;
+  total_ = CountRecords();
+  const std::uint32_t shown = std::min<std::uint32_t>(total_, kRows);
+  if (first_ + shown > total_) first_ = total_ - shown;
+  last_ = first_ + shown - 1;
+  for (int row = 1; row <= kRows; ++row) ClearRow(row);
+  if (!Load(kLoadAll, first_, last_)) return;
+  // The cursor stays on the draw that took the removed one's place, or the one before it.
+  cursor_ = static_cast<int>(std::min(index, last_) - first_) + 1;
+  DrawRows(1, kRows);
+  if (wasLast) {
+    DrawRecord latest{};
+    if (core::Retry([&] { return ReadDrawAt(file_, total_ - 1, latest); }) == 0)
+      std::copy(latest.numbers, latest.numbers + 6, LastDraw.begin());
+  }
+  DrawCount = static_cast<std::uint16_t>(total_);
   systems::DropSimulation();
 }
 
@@ -408,6 +459,9 @@ void Editor::Run() {
         break;
       case kF4:
         Append();
+        break;
+      case kDel:
+        Remove();
         break;
       case kF1:
         ui::HandleCommonKey(scan, 0, 0);

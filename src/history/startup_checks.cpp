@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/draw_history.h"
+#include "core/printer_setup.h"
 #include "core/stats_cache.h"
 #include "core/system_files.h"
 #include "history/about_box.h"
@@ -10,6 +11,7 @@
 #include "platform/files.h"
 #include "ui/colours.h"
 #include "ui/menu.h"
+#include "ui/messages.h"
 #include "ui/program_end.h"
 #include "ui/text_writer.h"
 #include "ui/window_stack.h"
@@ -18,18 +20,12 @@ namespace history {
 
 namespace {
 
-PrinterSetupLoader printerSetupLoader = nullptr;
-
 void CheckDiskSpace() {
   if (systems::DiskSpaceClass() == 255)
     ui::ExitProgram(std::string("Δεν υπάρχει αρκετός χώρος στο δίσκο."_cp));
 }
 
 }  // namespace
-
-void SetPrinterSetupLoader(PrinterSetupLoader loader) {
-  printerSetupLoader = loader;
-}
 
 void ShadeScreen() {
   const std::string row(80, static_cast<char>(177));
@@ -60,10 +56,15 @@ void StartupChecks() {
   // A rebuild of the statistics may have used the last free space.
   CheckDiskSpace();
 
-  if (printerSetupLoader != nullptr) printerSetupLoader();
+  printing::LoadPrinterSetup();
 
   ShadeScreen();
   AboutBox();
+}
+
+void TellDamagedLastDraw() {
+  if (History.DamagedLastDraw != 0)
+    ui::ShowMessage(ui::Msg::DamagedLastDraw, std::to_string(History.DamagedLastDraw));
 }
 
 }  // namespace history

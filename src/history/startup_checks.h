@@ -6,11 +6,9 @@
 namespace history {
 
 void StartupChecks();
-
-// The printer settings step. The printing subsystem installs its loader here; until it
-// does, start-up leaves the printer settings as they are.
-using PrinterSetupLoader = void (*)();
-void SetPrinterSetupLoader(PrinterSetupLoader loader);
+// After the menu bar is drawn: message 104 naming the damaged last record of the history,
+// when the start had to take an earlier draw as the latest (ReadLatestDraw).
+void TellDamagedLastDraw();
 
 // Step 10: every cell gets character 177 in light blue on light gray; the text attribute
 // becomes black on light gray.

@@ -29,10 +29,13 @@ enum class Msg : std::uint16_t {
   Printer3Off = 53,                // printer 3 is off
   StopPrinting = 55,               // stop printing?
   SaveEditedDraw = 100,            // save the edited draw?
+  DamagedLastDraw = 104,           // the last draw is damaged: correct it
   DeleteSystem = 200,              // delete the system?
   SaveParams = 201,                // save the parameters of the system?
   ParamsAlreadySaved = 202,        // the parameters are already saved
+  ParamsSetAside = 203,            // a damaged parameters file kept under another name
   NameExists = 250,                // the name exists
+  NameNotShown = 251,              // a file name the screen cannot show does not open
   OtherMethodSimulation = 1000,    // a simulation of another method: delete it?
   SimulationRange = 1001,          // the range of the simulated columns
   DeleteSimulation = 1005,         // delete the simulation?
@@ -46,9 +49,12 @@ enum class Msg : std::uint16_t {
 std::uint8_t ShowMessage(Msg message);  // 1 when a question was answered with Enter
 std::uint8_t IoErrorDialog();           // 0 retry, 1 give up
 std::uint8_t GraphErrorDialog();        // always 1
+// The messages that name a thing the caller knows (DamagedLastDraw a draw number,
+// ParamsSetAside a file name): the detail is written where the message holds it.
+std::uint8_t ShowMessage(Msg message, std::string_view detail);
 // The text of a catalogue message (code page 737) as ShowMessage writes it, for the
 // commands that report without a screen; empty for the messages composed when shown
-// (30, 31, 34, 200, 201, 1001, 2000, 2001) and for codes outside the catalogue.
+// (30, 31, 34, 104, 200, 201, 203, 1001, 2000, 2001) and for codes outside the catalogue.
 std::string_view MessageText(Msg message);
 
 }  // namespace ui

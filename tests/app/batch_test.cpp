@@ -213,7 +213,7 @@ TEST(BatchCommand, RefusalsAndFailures) {
       {"no such system", [](Home& h) { h.writeParams = false; }, "NOSUCH", "", 2,
        "no system NOSUCH"},
       {"no system named", [](Home&) {}, "", "", 2, "no system named"},
-      {"unknown option", [](Home&) {}, "TEST", "--fast", 2, "unknown option --fast"},
+      {"unknown option", [](Home&) {}, "TEST", "--fast", 2, "not expected: --fast"},
       {"a path for a name", [](Home&) {}, "../TEST", "", 2, "\"../TEST\" is no system name"},
       {"damaged parameters",
        [](Home& h) {
@@ -221,10 +221,11 @@ TEST(BatchCommand, RefusalsAndFailures) {
          WriteFileText(h.File("TEST.DF_"), "short");
        },
        "TEST", "", 1, "TEST.DF_ (error 100)"},
-      {"no history",
+      {"a history that cannot be read",
        [](Home& h) {
          platform::SetReadOnly(h.File("History.SD_"), false);
          std::filesystem::remove(h.File("History.SD_"));
+         std::filesystem::create_directory(h.File("History.SD_"));
        },
        "TEST", "", 1, "draw history"},
   };

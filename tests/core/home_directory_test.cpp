@@ -28,10 +28,10 @@ TEST(HomeDirectory, TheThreeRules) {
   Shipped shipped;
   TempDir current, xdg, user, given;
   HomeInputs in{"", current.path(), xdg.path(), user.path(), {"/nonexistent/", shipped.dir.path()}};
-  std::string home, message;
+  std::string home, message, notice;
 
   // No history here: the per-user data directory, created and given the shipped files.
-  ASSERT_EQ(history::ResolveHomeDirectory(in, home, message), 0) << message;
+  ASSERT_EQ(history::ResolveHomeDirectory(in, home, message, notice), 0) << message;
   EXPECT_EQ(home, xdg.path() + "quintara/");
   EXPECT_EQ(testing_support::ReadFileText(home + "History.SD_"), std::string(9, '\x01'));
   EXPECT_EQ(testing_support::ReadFileText(home + "Help.SD_"), "help");
@@ -42,28 +42,40 @@ TEST(HomeDirectory, TheThreeRules) {
   for (const char* xdgValue : {"", "relative/dir"}) {
     HomeInputs noXdg = in;
     noXdg.xdgDataHome = xdgValue;
-    ASSERT_EQ(history::ResolveHomeDirectory(noXdg, home, message), 0);
+    ASSERT_EQ(history::ResolveHomeDirectory(noXdg, home, message, notice), 0);
     EXPECT_EQ(home, user.path() + ".local/share/quintara/");
     EXPECT_TRUE(fs::exists(home + "History.SD_"));
   }
 
   // The current directory when it holds the history.
   testing_support::WriteFileText(current.File("History.SD_"), std::string(9, '\x02'));
-  ASSERT_EQ(history::ResolveHomeDirectory(in, home, message), 0);
+  ASSERT_EQ(history::ResolveHomeDirectory(in, home, message, notice), 0);
   EXPECT_EQ(home, current.path());
 
-  // --home: that directory, as it is.
+  // --home: that directory; one without a history is filled as the default home is, and
+  // says so. A command that makes its own history can leave it without.
   HomeInputs withHome = in;
   withHome.homeArg = given.path();
-  ASSERT_EQ(history::ResolveHomeDirectory(withHome, home, message), 0);
+  withHome.shippedHistoryForNewHome = false;
+  notice.clear();
+  ASSERT_EQ(history::ResolveHomeDirectory(withHome, home, message, notice), 0);
   EXPECT_EQ(home, given.path());
   EXPECT_FALSE(fs::exists(given.File("History.SD_")));
+  EXPECT_EQ(testing_support::ReadFileText(given.File("Help.SD_")), "help");
+  EXPECT_EQ(notice, "");
+  withHome.shippedHistoryForNewHome = true;
+  ASSERT_EQ(history::ResolveHomeDirectory(withHome, home, message, notice), 0);
+  EXPECT_EQ(testing_support::ReadFileText(given.File("History.SD_")), std::string(9, '\x01'));
+  EXPECT_NE(notice.find(given.path() + " held no draw history"), std::string::npos) << notice;
+  notice.clear();
+  ASSERT_EQ(history::ResolveHomeDirectory(withHome, home, message, notice), 0);
+  EXPECT_EQ(notice, "");  // a home that has its history is not told about
   withHome.homeArg = given.path() + "missing";
-  EXPECT_NE(history::ResolveHomeDirectory(withHome, home, message), 0);
+  EXPECT_NE(history::ResolveHomeDirectory(withHome, home, message, notice), 0);
   EXPECT_NE(message.find("missing"), std::string::npos);
   testing_support::WriteFileText(given.File("plain"), "");
   withHome.homeArg = given.File("plain");
-  EXPECT_NE(history::ResolveHomeDirectory(withHome, home, message), 0);
+  EXPECT_NE(history::ResolveHomeDirectory(withHome, home, message, notice), 0);
   EXPECT_NE(message.find("is not a directory"), std::string::npos) << message;
 }
 
@@ -71,20 +83,20 @@ TEST(HomeDirectory, TheUsersHistoryIsNeverReplaced) {
   Shipped shipped;
   TempDir current, xdg;
   HomeInputs in{"", current.path(), xdg.path(), "", {shipped.dir.path()}};
-  std::string home, message;
+  std::string home, message, notice;
   fs::create_directories(xdg.path() + "quintara");
   testing_support::WriteFileText(xdg.path() + "quintara/History.SD_", "mine");
-  ASSERT_EQ(history::ResolveHomeDirectory(in, home, message), 0);
+  ASSERT_EQ(history::ResolveHomeDirectory(in, home, message, notice), 0);
   EXPECT_EQ(testing_support::ReadFileText(home + "History.SD_"), "mine");
   EXPECT_EQ(testing_support::ReadFileText(home + "Help.SD_"), "help");  // what it lacked
   // The help of an older build is replaced; the history still is not.
   testing_support::WriteFileText(home + "Help.SD_", "old help");
-  ASSERT_EQ(history::ResolveHomeDirectory(in, home, message), 0);
+  ASSERT_EQ(history::ResolveHomeDirectory(in, home, message, notice), 0);
   EXPECT_EQ(testing_support::ReadFileText(home + "Help.SD_"), "help");
   EXPECT_EQ(testing_support::ReadFileText(home + "History.SD_"), "mine");
 
   HomeInputs nowhere{"", current.path(), "", "", {}};
-  EXPECT_NE(history::ResolveHomeDirectory(nowhere, home, message), 0);
+  EXPECT_NE(history::ResolveHomeDirectory(nowhere, home, message, notice), 0);
 }
 
 // The real program started without --home in a directory without a history sets up the

@@ -89,6 +89,17 @@ const std::set<std::string> kStandardHeaders = {"algorithm",
                                                 "variant",
                                                 "vector"};
 
+// Outside headers that a layer above platform may include: the spine parses the command
+// line with CLI11, which is the spine's own business (the commands and their options).
+const std::map<std::string, std::set<std::string>> kOutsideHeaders = {
+    {"app", {"CLI/CLI.hpp"}},
+};
+
+bool OutsideHeaderAllowed(const std::string& folder, const std::string& header) {
+  const auto it = kOutsideHeaders.find(folder);
+  return it != kOutsideHeaders.end() && it->second.count(header) > 0;
+}
+
 // "path:line: what is wrong" for every include of the tree under root that goes against
 // the layers.
 std::vector<std::string> LayerViolations(const fs::path& root) {
@@ -119,7 +130,7 @@ std::vector<std::string> LayerViolations(const fs::path& root) {
         if (target != folder && allowed->second.count(target) == 0)
           found.push_back(where + folder + "/ may not include " + target + "/");
       } else if (std::regex_search(line, m, angled) && folder != "platform" &&
-                 kStandardHeaders.count(m[1]) == 0) {
+                 kStandardHeaders.count(m[1]) == 0 && !OutsideHeaderAllowed(folder, m[1])) {
         found.push_back(where + "<" + std::string(m[1]) +
                         "> is an outside header: only platform/ may include it");
       }

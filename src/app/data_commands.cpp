@@ -1,0 +1,536 @@
+#include "app/data_commands.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/menu_bar.h"
+#include "core/backtest.h"
+#include "core/draw_history.h"
+#include "core/draw_merge.h"
+#include "core/draw_text.h"
+#include "core/home_directory.h"
+#include "core/stats_cache.h"
+#include "core/system_files.h"
+#include "platform/cp737.h"
+#include "platform/csv_reader.h"
+#include "platform/files.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kDone = 0, kFailed = 1, kRefused = 2;
+// Bad lines reported one by one per file; the rest are counted.
+constexpr std::uint64_t kReportedBadLines = 100;
+
+int Fail(const char* command, const std::string& problem, int status = kFailed) {
+  std::fprintf(stderr, "quintara %s: %s\n", command, problem.c_str());
+  return status;
+}
+
+std::string Utf8(std::string_view cp737) {
+  return platform::Cp737ToUtf8(cp737);
+}
+
+std::string ErrorText(int code) {
+  switch (code) {
+    case 2:
+      return "error 2: no such file";
+    case 3:
+      return "error 3: no such directory";
+    case 5:
+      return "error 5: access denied";
+    case 101:
+      return "error 101: the disk is full";
+    case 150:
+      return "error 150: a read-only file system";
+    default:
+      return "error " + std::to_string(code);
+  }
+}
+
+// Standard output with a check that everything reached it (a full disk, a closed pipe).
+class Output {
+ public:
+  Output() { buffer_.reserve(kSize + 256); }
+  ~Output() { Flush(); }
+  void Put(const std::string& s) {
+    buffer_ += s;
+    if (buffer_.size() >= kSize) Flush();
+  }
+  bool Finish() {
+    Flush();
+    if (std::fflush(stdout) != 0) ok_ = false;
+    return ok_;
+  }
+
+ private:
+  static constexpr std::size_t kSize = 1 << 16;
+  void Flush() {
+    if (!buffer_.empty() &&
+        std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) != buffer_.size())
+      ok_ = false;
+    buffer_.clear();
+  }
+  std::string buffer_;
+  bool ok_ = true;
+};
+
+// The home directory and the names of its files.
+bool EnterHome(const char* command, const std::string& home, systems::NewHomeHistory newHome,
+               int& status) {
+  std::string message;
+  if (systems::ChooseHomeDirectory(home, message, newHome) != 0) {
+    status = Fail(command, message);
+    return false;
+  }
+  systems::AssignGlobalFiles();
+  systems::WorkDir = systems::HomeDir;
+  return true;
+}
+
+bool ReadHistory(const char* command, std::vector<history::DrawRecord>& draws, int& status) {
+  const std::string path = history::HistoryFilePath();
+  const int rc = history::ReadAllDraws(path, draws);
+  if (rc != 0) {
+    status =
+        Fail(command, "cannot read the draw history " + Utf8(path) + " (" + ErrorText(rc) + ")");
+    return false;
+  }
+  return true;
+}
+
+std::string NumbersText(const history::DrawRecord& d) {
+  std::string s;
+  for (int k = 0; k < 6; ++k) s += (k ? " " : "") + std::to_string(d.numbers[k]);
+  return s;
+}
+
+// ---- import-draws ----
+
+struct FileTally {
+  std::uint64_t draws = 0, bad = 0;
+};
+
+class Importer {
+ public:
+  Importer(const std::vector<history::DrawRecord>& history, const ImportOptions& o)
+      : options_(o), merger_(history) {}
+
+  // Reads one file (at path, named as given); false when it could not be read at all.
+  bool ReadFile(std::uint32_t index, const std::string& path) {
+    const std::string& name = options_.files[index];
+    FileTally tally;
+    bool sawRow = false;
+    std::uint64_t headerLine = 0;
+    const platform::CsvReadResult r = platform::ReadCsvFile(
+        path, [](std::string_view head) { return history::SniffDelimiter(head); },
+        [&](const platform::CsvRow& row) {
+          if (history::IsBlankRow(row.fields)) return;
+          const bool first = !sawRow;
+          sawRow = true;
+          if (first && history::IsHeaderRow(row.fields)) {
+            headerLine = row.line;
+            return;
+          }
+          history::ImportedDraw d;
+          d.source = index;
+          d.line = row.line;
+          std::string reason;
+          if (row.truncated)
+            reason = "has more than " + std::to_string(platform::kMaxCsvFields) +
+                     " fields, not a date and six numbers";
+          else if (history::DrawFromRow(row.fields, d.draw, reason)) {
+            ++tally.draws;
+            merger_.Add(d);
+            return;
+          }
+          Bad(name, row.line, reason, tally);
+        });
+    if (r.error != 0) {
+      std::fprintf(stderr, "quintara import-draws: cannot read %s (%s)\n", name.c_str(),
+                   ErrorText(r.error).c_str());
+      return false;
+    }
+    if (r.utf16)
+      Bad(name, 1, "UTF-16 text: save the file as UTF-8", tally);
+    else if (r.fieldTooLong)
+      Bad(name, r.stopLine,
+          "a field of more than " + std::to_string(platform::kMaxCsvField) +
+              " bytes: this is not a file of draws; the rest of the file is not read",
+          tally);
+    else if (tally.draws == 0 && tally.bad == 0)
+      Bad(name, headerLine + 1,
+          headerLine ? "no draws after the header" : "no draws: the file is empty", tally);
+    if (tally.bad > kReportedBadLines)
+      std::fprintf(stderr, "%s: %llu more bad lines not shown\n", name.c_str(),
+                   static_cast<unsigned long long>(tally.bad - kReportedBadLines));
+    bad_ += tally.bad;
+    return true;
+  }
+
+  void ReportConflicts() const {
+    for (const history::DrawConflict& c : merger_.conflicts()) {
+      const std::string where =
+          c.knownInHistory
+              ? "draw " + std::to_string(c.historyIndex + 1) + " of the history"
+              : options_.files[c.earlier.source] + ":" + std::to_string(c.earlier.line);
+      std::fprintf(stderr, "%s:%llu: conflict: %s %s, but %s has %s on that date\n",
+                   options_.files[c.incoming.source].c_str(),
+                   static_cast<unsigned long long>(c.incoming.line),
+                   history::IsoDate(c.incoming.draw).c_str(), NumbersText(c.incoming.draw).c_str(),
+                   where.c_str(), NumbersText(c.known).c_str());
+    }
+    if (merger_.conflictCount() > merger_.conflicts().size())
+      std::fprintf(stderr, "%zu more conflicts not shown\n",
+                   merger_.conflictCount() - merger_.conflicts().size());
+  }
+
+  const history::DrawMerger& merger() const { return merger_; }
+  std::uint64_t bad() const { return bad_; }
+
+ private:
+  void Bad(const std::string& name, std::uint64_t line, const std::string& reason,
+           FileTally& tally) {
+    if (++tally.bad <= kReportedBadLines)
+      std::fprintf(stderr, "%s:%llu: %s\n", name.c_str(), static_cast<unsigned long long>(line),
+                   reason.c_str());
+  }
+
+  const ImportOptions& options_;
+  history::DrawMerger merger_;
+  std::uint64_t bad_ = 0;
+};
+
+std::string Plural(std::uint64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+int ImportDraws(const ImportOptions& o) {
+  constexpr const char* kCommand = "import-draws";
+  int status = kDone;
+  // The files are named from the directory current at the start, before the home
+  // directory becomes the current one.
+  std::vector<std::string> paths;
+  for (const std::string& file : o.files) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
+    paths.push_back(file == "-" || ec ? file : absolute.string());
+  }
+  // A home without a history gets its history from the import alone.
+  if (!EnterHome(kCommand, o.home, systems::NewHomeHistory::None, status)) return status;
+  const std::string path = history::HistoryFilePath();
+  std::vector<history::DrawRecord> draws;
+  const bool newHistory = !platform::FileExists(path);
+  if (!newHistory && !ReadHistory(kCommand, draws, status)) return status;
+
+  Importer importer(draws, o);
+  for (std::uint32_t i = 0; i < o.files.size(); ++i)
+    if (!importer.ReadFile(i, paths[i])) return kFailed;
+  importer.ReportConflicts();
+
+  const history::DrawMerger& m = importer.merger();
+  const std::size_t total = draws.size() + m.added();
+  const bool blockedByBad = importer.bad() > 0 && !o.skipBad;
+  const bool tooMany = total > history::kMaxDraws;
+  const bool refused = blockedByBad || m.conflictCount() > 0 || tooMany;
+  const bool write = !refused && !o.check && m.added() > 0;
+
+  const std::string counts = Plural(m.alreadyThere(), "already there", "already there") + ", " +
+                             Plural(m.conflictCount(), "conflict", "conflicts") + ", " +
+                             Plural(importer.bad(), "bad line", "bad lines");
+  if (tooMany)
+    std::fprintf(stderr,
+                 "quintara import-draws: the history would hold %zu draws; it holds at most %u\n",
+                 total, history::kMaxDraws);
+  if (blockedByBad)
+    std::fprintf(stderr,
+                 "quintara import-draws: nothing written because of the bad lines (--skip-bad "
+                 "imports the others)\n");
+  else if (m.conflictCount() > 0)
+    std::fprintf(stderr,
+                 "quintara import-draws: nothing written because of the conflicts (correct the "
+                 "file, or the history in the winning-columns editor)\n");
+
+  if (o.check || refused) {
+    std::printf("%s: %zu to add, %s; nothing written\n", o.check ? "check" : "refused", m.added(),
+                counts.c_str());
+    return refused ? kRefused : kDone;
+  }
+  if (!write) {
+    std::printf("0 added, %s\n", counts.c_str());
+    return kDone;
+  }
+
+  const std::vector<history::DrawRecord> merged = m.Merged();
+  int rc = history::WriteHistoryFile(path, merged);
+  if (rc != 0) {
+    std::printf("0 added, %s; nothing written\n", counts.c_str());
+    return Fail(kCommand, "cannot write the draw history " + Utf8(path) + " (" + ErrorText(rc) +
+                              "): it is left as it was");
+  }
+  // The statistics follow the history at once; a cache that cannot be written is removed,
+  // so that the next start rebuilds it rather than trusting the old one.
+  history::BuildStats(merged.data(), merged.size(), history::Stats);
+  const std::string statsPath = history::StatsFilePath();
+  rc = platform::SaveWholeFile(statsPath, &history::Stats, sizeof history::Stats);
+  std::printf("%zu added, %s\n", m.added(), counts.c_str());
+  if (newHistory)
+    std::fprintf(stderr, "quintara import-draws: a new history %s of %zu draws\n",
+                 Utf8(path).c_str(), merged.size());
+  if (rc != 0) {
+    platform::DeleteFile(statsPath);
+    return Fail(kCommand, "the history is written, but not the statistics " + Utf8(statsPath) +
+                              " (" + ErrorText(rc) + "): they are rebuilt at the next start");
+  }
+  return kDone;
+}
+
+// ---- export-draws ----
+
+int ExportDraws(const std::string& home, const std::string& format) {
+  constexpr const char* kCommand = "export-draws";
+  int status = kDone;
+  if (!EnterHome(kCommand, home, systems::NewHomeHistory::Shipped, status)) return status;
+  std::vector<history::DrawRecord> draws;
+  if (!ReadHistory(kCommand, draws, status)) return status;
+  Output out;
+  const bool json = format == "json";
+  out.Put(json ? "[\n" : std::string(history::kDrawCsvHeader));
+  std::size_t damaged = 0;
+  for (std::size_t i = 0; i < draws.size(); ++i) {
+    const history::DrawRecord& d = draws[i];
+    if (!history::IsValidDraw(d) || !history::HasCalendarDate(d)) {
+      if (++damaged <= kReportedBadLines)
+        std::fprintf(stderr, "quintara export-draws: draw %zu is damaged; written as stored\n",
+                     i + 1);
+    }
+    out.Put(json ? history::DrawJsonLine(d, i + 1, i + 1 == draws.size())
+                 : history::DrawCsvLine(d));
+  }
+  if (json) out.Put("]\n");
+  if (!out.Finish()) return Fail(kCommand, "cannot write to standard output");
+  return kDone;
+}
+
+// ---- export-columns and backtest: the proposed columns of a system ----
+
+namespace {
+
+// Opens the ".SG_" of the system named as on the command line.
+bool OpenColumns(const char* command, const std::string& system, platform::FileHandle& f,
+                 std::uint64_t& count, std::string& name, int& status) {
+  systems::SystemName = app::FormSystemName(platform::Utf8ToCp737(system).c_str());
+  if (!app::IsSystemName(systems::SystemName)) {
+    status = Fail(command, "\"" + system + "\" is no system name", kRefused);
+    return false;
+  }
+  systems::FormFileNames();
+  name = Utf8(systems::SystemName);
+  const std::string path = Utf8(systems::Files.Columns);
+  int rc = platform::OpenFile(f, systems::Files.Columns, platform::OpenMode::Read);
+  if (rc == 2) {
+    status = Fail(command,
+                  "there are no proposed columns of " + name + " in " + Utf8(systems::WorkDir) +
+                      " (no " + path + "; process the system with --archive)",
+                  kRefused);
+    return false;
+  }
+  std::uint64_t size = 0;
+  if (rc == 0) rc = platform::FileSize(f, size);
+  if (rc != 0) {
+    platform::CloseFile(f);
+    status = Fail(command, "cannot read " + path + " (" + ErrorText(rc) + ")");
+    return false;
+  }
+  count = size / 6;  // whole records only
+  return true;
+}
+
+// Reads the columns in blocks and hands each to f; answers the DOS error, 0 when all read.
+template <typename F>
+int ForEachColumn(platform::FileHandle& file, std::uint64_t count, F&& f) {
+  constexpr std::size_t kBlock = 10921;
+  std::vector<std::uint8_t> block(kBlock * 6);
+  for (std::uint64_t done = 0; done < count;) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, count - done));
+    int rc = platform::ReadBytes(file, block.data(), n * 6);
+    if (rc != 0) return rc;
+    for (std::size_t i = 0; i < n; ++i) f(&block[i * 6]);
+    done += n;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int ExportColumns(const std::string& home, const std::string& format, const std::string& system) {
+  constexpr const char* kCommand = "export-columns";
+  int status = kDone;
+  if (!EnterHome(kCommand, home, systems::NewHomeHistory::Shipped, status)) return status;
+  platform::FileHandle f;
+  std::uint64_t count = 0;
+  std::string name;
+  if (!OpenColumns(kCommand, system, f, count, name, status)) return status;
+  Output out;
+  const bool csv = format == "csv";
+  if (csv) out.Put("n1,n2,n3,n4,n5,n6\n");
+  char line[32];
+  const int rc = ForEachColumn(f, count, [&](const std::uint8_t* c) {
+    std::snprintf(line, sizeof line, csv ? "%d,%d,%d,%d,%d,%d\n" : "%2d %2d %2d %2d %2d %2d\n",
+                  c[0], c[1], c[2], c[3], c[4], c[5]);
+    out.Put(line);
+  });
+  platform::CloseFile(f);
+  if (rc != 0)
+    return Fail(kCommand,
+                "cannot read " + Utf8(systems::Files.Columns) + " (" + ErrorText(rc) + ")");
+  if (!out.Finish()) return Fail(kCommand, "cannot write to standard output");
+  return kDone;
+}
+
+namespace {
+
+bool DateBound(const char* command, const std::string& text, const char* option, int& key,
+               int& status) {
+  int day = 0, month = 0, year = 0;
+  if (!history::ParseDateText(text, day, month, year) ||
+      !history::IsCalendarDate(day, month, year)) {
+    status = Fail(command,
+                  std::string(option) + " \"" + text +
+                      "\" is not a date (YYYY-MM-DD, DD/MM/YYYY, DD-MM-YYYY or D.M.YYYY)",
+                  kRefused);
+    return false;
+  }
+  key = year * 10000 + month * 100 + day;
+  return true;
+}
+
+struct DrawResult {
+  std::size_t number;  // draw number in the history, from 1
+  history::DrawRecord draw;
+  history::MatchCounts counts;
+};
+
+// More of the higher matches first: six, then five, four, three.
+bool Better(const DrawResult& a, const DrawResult& b) {
+  for (int k = 6; k >= 3; --k)
+    if (a.counts.common[k] != b.counts.common[k]) return a.counts.common[k] > b.counts.common[k];
+  return false;
+}
+
+std::string Row(const DrawResult& r) {
+  char text[128];
+  std::snprintf(text, sizeof text, "%6zu  %s  %2d %2d %2d %2d %2d %2d %10llu %9llu %7llu %5llu\n",
+                r.number, history::IsoDate(r.draw).c_str(), r.draw.numbers[0], r.draw.numbers[1],
+                r.draw.numbers[2], r.draw.numbers[3], r.draw.numbers[4], r.draw.numbers[5],
+                static_cast<unsigned long long>(r.counts.common[3]),
+                static_cast<unsigned long long>(r.counts.common[4]),
+                static_cast<unsigned long long>(r.counts.common[5]),
+                static_cast<unsigned long long>(r.counts.common[6]));
+  return text;
+}
+
+constexpr const char* kTableHeader =
+    "  draw  date        numbers                   3 common  4 common 5 common     6\n";
+
+}  // namespace
+
+int Backtest(const BacktestOptions& o) {
+  constexpr const char* kCommand = "backtest";
+  int status = kDone;
+  int from = 0, to = 99999999;
+  if (!o.from.empty() && !DateBound(kCommand, o.from, "--from", from, status)) return status;
+  if (!o.to.empty() && !DateBound(kCommand, o.to, "--to", to, status)) return status;
+  if (!EnterHome(kCommand, o.home, systems::NewHomeHistory::Shipped, status)) return status;
+  std::vector<history::DrawRecord> draws;
+  if (!ReadHistory(kCommand, draws, status)) return status;
+  platform::FileHandle f;
+  std::uint64_t count = 0;
+  std::string name;
+  if (!OpenColumns(kCommand, o.system, f, count, name, status)) return status;
+
+  history::ColumnSubsetCounts columns(static_cast<std::size_t>(count));
+  std::uint64_t skipped = 0;
+  const int rc = ForEachColumn(f, count, [&](const std::uint8_t* c) {
+    if (!columns.Add(c)) ++skipped;
+  });
+  platform::CloseFile(f);
+  if (rc != 0)
+    return Fail(kCommand,
+                "cannot read " + Utf8(systems::Files.Columns) + " (" + ErrorText(rc) + ")");
+  if (skipped > 0)
+    std::fprintf(stderr,
+                 "quintara backtest: %llu records of %s are not columns (six different "
+                 "numbers 1..49, ascending) and are left out\n",
+                 static_cast<unsigned long long>(skipped), Utf8(systems::Files.Columns).c_str());
+  columns.Finish();
+
+  std::vector<DrawResult> results;
+  std::size_t damaged = 0;
+  for (std::size_t i = 0; i < draws.size(); ++i) {
+    const history::DrawRecord& d = draws[i];
+    if (!history::IsValidDraw(d)) {
+      ++damaged;
+      continue;
+    }
+    const int key = history::DateKey(d);
+    if (key < from || key > to) continue;
+    results.push_back({i + 1, d, columns.Match(d.numbers)});
+  }
+  if (damaged > 0)
+    std::fprintf(stderr, "quintara backtest: %zu damaged draws of the history are left out\n",
+                 damaged);
+
+  Output out;
+  if (o.format == "csv") {
+    out.Put("draw,date,n1,n2,n3,n4,n5,n6,common3,common4,common5,common6\n");
+    for (const DrawResult& r : results) {
+      std::string line = std::to_string(r.number) + "," + history::IsoDate(r.draw);
+      for (int k = 0; k < 6; ++k) line += "," + std::to_string(r.draw.numbers[k]);
+      for (int k = 3; k <= 6; ++k) line += "," + std::to_string(r.counts.common[k]);
+      out.Put(line + "\n");
+    }
+  } else {
+    out.Put(name + ": " + std::to_string(columns.columns()) + " proposed columns against " +
+            std::to_string(results.size()) + " draws" +
+            (results.empty() ? std::string()
+                             : " (" + history::IsoDate(results.front().draw) + " to " +
+                                   history::IsoDate(results.back().draw) + ")") +
+            "\n\n");
+    out.Put(kTableHeader);
+    history::MatchCounts total;
+    for (const DrawResult& r : results) {
+      out.Put(Row(r));
+      for (int k = 3; k <= 6; ++k) total.common[k] += r.counts.common[k];
+    }
+    char line[128];
+    std::snprintf(line, sizeof line, " total%38s %10llu %9llu %7llu %5llu\n", "",
+                  static_cast<unsigned long long>(total.common[3]),
+                  static_cast<unsigned long long>(total.common[4]),
+                  static_cast<unsigned long long>(total.common[5]),
+                  static_cast<unsigned long long>(total.common[6]));
+    out.Put(line);
+    // The best draws: those with the most columns of the highest match.
+    std::vector<DrawResult> best;
+    for (const DrawResult& r : results)
+      if (r.counts.common[3] + r.counts.common[4] + r.counts.common[5] + r.counts.common[6] > 0)
+        best.push_back(r);
+    std::stable_sort(best.begin(), best.end(), Better);
+    if (best.size() > 10) best.resize(10);
+    out.Put("\nbest draws\n");
+    out.Put(kTableHeader);
+    for (const DrawResult& r : best) out.Put(Row(r));
+    if (best.empty()) out.Put("  (no draw shares 3 or more numbers with a column)\n");
+  }
+  if (!out.Finish()) return Fail(kCommand, "cannot write to standard output");
+  return kDone;
+}
+
+}  // namespace app

@@ -1,0 +1,499 @@
+// The commands import-draws, export-draws, export-columns and backtest, run as the real
+// binary in a temporary home.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/draw_history.h"
+#include "core/draw_text.h"
+#include "core/params.h"
+#include "core/simulation_record.h"
+#include "core/stats_cache.h"
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using history::DrawRecord;
+using testing_support::ReadFileText;
+using testing_support::TempDir;
+using testing_support::WriteFileText;
+
+std::string Quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+struct CommandRun {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs the binary with the arguments (already quoted), in the shell prefix's environment.
+CommandRun Binary(const std::string& args, const std::string& prefix = "",
+                  const std::string& input = "/dev/null") {
+  TempDir work;
+  const std::string cmd = prefix + Quote(QUINTARA_BINARY) + " " + args + " >" +
+                          Quote(work.File("out")) + " 2>" + Quote(work.File("err")) + " <" +
+                          Quote(input);
+  const int rc = std::system(("(" + cmd + ")").c_str());
+  CommandRun r;
+  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
+  r.out = ReadFileText(work.File("out"));
+  r.err = ReadFileText(work.File("err"));
+  return r;
+}
+
+const std::string kShippedCsv = std::string(QUINTARA_SOURCE_DIR) + "/data/draws.csv";
+const std::string kCanadaCsv =
+    std::string(QUINTARA_SOURCE_DIR) + "/tests/fixtures/draws-canada-649.csv";
+const std::string kShippedHistory = std::string(QUINTARA_BUILD_DIR) + "/share/quintara/History.SD_";
+
+std::vector<DrawRecord> Draws(const std::string& historyBytes) {
+  std::vector<DrawRecord> d(historyBytes.size() / 9);
+  std::memcpy(d.data(), historyBytes.data(), d.size() * 9);
+  return d;
+}
+
+std::string StatsOf(const std::vector<DrawRecord>& draws) {
+  auto s = std::make_unique<history::StatsCache>();
+  history::BuildStats(draws.data(), draws.size(), *s);
+  return std::string(reinterpret_cast<const char*>(s.get()), sizeof *s);
+}
+
+class Home {
+ public:
+  explicit Home(const std::vector<DrawRecord>& draws = {}) {
+    if (!draws.empty()) {
+      EXPECT_EQ(history::WriteHistoryFile(File("History.SD_"), draws), 0);
+    }
+  }
+  std::string File(const std::string& name) const { return dir_.File(name); }
+  const std::string& path() const { return dir_.path(); }
+  std::string History() const { return ReadFileText(File("History.SD_")); }
+  bool Has(const std::string& name) const { return fs::exists(File(name)); }
+  CommandRun Command(const std::string& command, const std::string& args,
+                     const std::string& prefix = "", const std::string& input = "/dev/null") const {
+    return Binary(command + " --home " + Quote(path()) + " " + args, prefix, input);
+  }
+  CommandRun Import(const std::string& args, const std::string& prefix = "",
+                    const std::string& input = "/dev/null") const {
+    return Command("import-draws", args, prefix, input);
+  }
+  // A file of this home's directory with the text, its quoted path for a command.
+  std::string Write(const std::string& name, const std::string& text) const {
+    WriteFileText(File(name), text);
+    return Quote(File(name));
+  }
+
+ private:
+  TempDir dir_;
+};
+
+const std::vector<DrawRecord>& Shipped() {
+  static const std::vector<DrawRecord> draws = Draws(ReadFileText(kShippedHistory));
+  return draws;
+}
+
+// ---- import-draws ----
+
+TEST(ImportDraws, TheShippedDataIntoAnEmptyHomeIsTheShippedHistory) {
+  Home home;
+  const CommandRun r = home.Import(Quote(kShippedCsv));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "3449 added, 0 already there, 0 conflicts, 0 bad lines\n");
+  EXPECT_EQ(home.History(), ReadFileText(kShippedHistory));
+  EXPECT_EQ(ReadFileText(home.File("UpDate.SD_")), StatsOf(Shipped()));
+  EXPECT_FALSE(fs::status(home.File("History.SD_")).permissions() == fs::perms::none);
+  EXPECT_EQ(fs::status(home.File("History.SD_")).permissions() & fs::perms::owner_write,
+            fs::perms::none);  // read-only, as the program keeps it
+
+  // Exported, it is the shipped file again, byte for byte; imported into another home, the
+  // same history.
+  const CommandRun exported = home.Command("export-draws", "");
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  EXPECT_EQ(exported.out, ReadFileText(kShippedCsv));
+  Home other;
+  ASSERT_EQ(other.Import(other.Write("back.csv", exported.out)).status, 0);
+  EXPECT_EQ(other.History(), home.History());
+}
+
+TEST(ImportDraws, TheCanadianDrawsNeedSkipBadForTheirYearsBefore1990) {
+  Home home;
+  const CommandRun refused = home.Import(Quote(kCanadaCsv));
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_FALSE(home.Has("History.SD_"));
+  EXPECT_FALSE(home.Has("UpDate.SD_"));
+  EXPECT_EQ(refused.out,
+            "refused: 3590 to add, 0 already there, 0 conflicts, 620 bad lines; "
+            "nothing written\n");
+  EXPECT_NE(refused.err.find(kCanadaCsv + ":2: the year 1982 cannot be stored"), std::string::npos)
+      << refused.err.substr(0, 300);
+  EXPECT_NE(refused.err.find("520 more bad lines not shown"), std::string::npos);
+
+  const CommandRun r = home.Import("--skip-bad " + Quote(kCanadaCsv));
+  ASSERT_EQ(r.status, 0) << r.err.substr(0, 300);
+  EXPECT_EQ(r.out, "3590 added, 0 already there, 0 conflicts, 620 bad lines\n");
+  const auto draws = Draws(home.History());
+  ASSERT_EQ(draws.size(), 3590u);
+  EXPECT_EQ(draws.front().year + history::kYearBase, 1990);
+  EXPECT_EQ(ReadFileText(home.File("UpDate.SD_")), StatsOf(draws));
+}
+
+TEST(ImportDraws, DialectsAndDateFormsGiveTheSameHistory) {
+  const std::string expected =
+      "date,n1,n2,n3,n4,n5,n6\n"
+      "2025-08-31,1,2,3,4,5,6\n"
+      "2025-09-03,7,8,9,10,11,12\n";
+  struct Case {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"comma, header, ISO dates", expected},
+      {"semicolon, CRLF, DD/MM/YYYY", "31/08/2025;6;5;4;3;2;1\r\n03/09/2025;12;11;10;9;8;7\r\n"},
+      {"tab, D.M.YYYY, blank lines",
+       "\n3.9.2025\t7\t8\t9\t10\t11\t12\n\n31.8.2025\t1\t2\t3\t4\t5\t6"},
+      {"byte-order mark, DD-MM-YYYY, quotes",
+       "\xEF\xBB\xBF"
+       "Date,A,B,C,D,E,F\n\"31-08-2025\",\"1\",2,3,4,5,6\n03-09-2025,7,8,9,10,11,12,\n"},
+      {"CR line ends, blanks", "2025-08-31 , 1, 2, 3, 4, 5, 6\r 2025-09-03,7,8,9,10,11,12\r"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Home home;
+    const CommandRun r = home.Import(home.Write("in.csv", c.text));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "2 added, 0 already there, 0 conflicts, 0 bad lines\n");
+    EXPECT_EQ(home.Command("export-draws", "").out, expected);
+  }
+}
+
+TEST(ImportDraws, BadInputIsNamedByFileAndLineAndTheHistoryStaysWhole) {
+  std::mt19937 rng(5);
+  std::string garbage(200000, '\0');
+  for (char& c : garbage) c = static_cast<char>(rng());
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* message;  // after "FILE:"
+  } cases[] = {
+      {"binary garbage", garbage, "3: holds a NUL byte: this is not a text file"},
+      {"an empty file", "", "1: no draws: the file is empty"},
+      {"only a header", "date,n1,n2,n3,n4,n5,n6\r\n", "2: no draws after the header"},
+      {"5 numbers", "2025-09-03,1,2,3,4,5\n", "1: has 5 numbers after the date, not 6"},
+      {"7 numbers, CRLF", "2025-09-03,1,2,3,4,5,6\r\n2025-09-06,1,2,3,4,5,6,7\r\n",
+       "2: has 7 numbers after the date, not 6"},
+      {"a number outside 1..49", "2025-09-03,1,2,3,4,5,50\n", "1: the number 50 is outside"},
+      {"a repeated number", "\n\n2025-09-03,1,2,3,3,5,6\n", "3: the number 3 is repeated"},
+      {"an impossible date", "31/02/2027,1,2,3,4,5,6\n",
+       "1: \"31/02/2027\" is not a calendar date"},
+      {"UTF-16",
+       std::string("\xFF\xFE"
+                   "2\0"
+                   "0\0",
+                   6),
+       "1: UTF-16 text"},
+      {"a line without end", "2025-09-03,1,2,3,4,5,6\n" + std::string(100000, '7'),
+       "2: a field of more than 65536 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Home home(Shipped());
+    const std::string before = home.History();
+    const CommandRun r = home.Import(home.Write("bad.csv", c.text));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(home.File("bad.csv") + ":" + c.message), std::string::npos)
+        << r.err.substr(0, 400);
+    EXPECT_NE(r.out.find("nothing written"), std::string::npos) << r.out;
+    EXPECT_EQ(home.History(), before);
+    EXPECT_FALSE(home.Has("UpDate.SD_"));
+  }
+  // A file that cannot be read at all: status 1.
+  Home home(Shipped());
+  const CommandRun missing = home.Import(Quote(home.File("none.csv")));
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("cannot read " + home.File("none.csv") + " (error 2: no such file)"),
+            std::string::npos)
+      << missing.err;
+}
+
+TEST(ImportDraws, OverlapsConflictsAndCheck) {
+  Home home(Shipped());
+  struct stat before {};
+  ASSERT_EQ(::stat(home.File("History.SD_").c_str(), &before), 0);
+  // The whole shipped file again: nothing new, nothing rewritten.
+  CommandRun r = home.Import(Quote(kShippedCsv));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "0 added, 3449 already there, 0 conflicts, 0 bad lines\n");
+  struct stat after {};
+  ASSERT_EQ(::stat(home.File("History.SD_").c_str(), &after), 0);
+  EXPECT_EQ(before.st_ino, after.st_ino);
+
+  // The last two draws again and two new ones, out of order, from two files (one of them
+  // standard input).
+  const std::string newer = home.Write("new.csv",
+                                       "2025-09-06,3,13,23,33,43,44\n"
+                                       "2025-08-30,7,9,30,33,36,37\n");
+  const std::string overlap = "2025-09-03,1,2,3,4,5,6\n2025-08-27,2,7,25,26,28,44\n";
+  home.Write("overlap.csv", overlap);
+  r = home.Import("--check " + newer + " -", "", home.File("overlap.csv"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "check: 2 to add, 2 already there, 0 conflicts, 0 bad lines; nothing written\n");
+  EXPECT_EQ(home.History(), ReadFileText(kShippedHistory));
+  r = home.Import(newer + " " + Quote(home.File("overlap.csv")));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "2 added, 2 already there, 0 conflicts, 0 bad lines\n");
+  auto draws = Draws(home.History());
+  ASSERT_EQ(draws.size(), 3451u);
+  EXPECT_EQ(draws[3449].day, 3);
+  EXPECT_EQ(draws[3450].day, 6);
+  EXPECT_EQ(ReadFileText(home.File("UpDate.SD_")), StatsOf(draws));
+
+  // Another result for a stored date is a conflict: reported, nothing written, status 2,
+  // also with --skip-bad.
+  const std::string history = home.History();
+  r = home.Import("--skip-bad " + home.Write("conflict.csv",
+                                             "2025-09-10,1,2,3,4,5,6\n"
+                                             "2025-09-06,3,13,23,33,43,45\n"));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out,
+            "refused: 1 to add, 0 already there, 1 conflict, 0 bad lines; nothing written\n");
+  EXPECT_NE(r.err.find(home.File("conflict.csv") +
+                       ":2: conflict: 2025-09-06 3 13 23 33 43 45, but draw 3451 of the history "
+                       "has 3 13 23 33 43 44 on that date"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(home.History(), history);
+}
+
+TEST(ImportDraws, AHistoryTakesAtMost65535Draws) {
+  // One draw a day from 1990-01-01: 65,535 of them fill the history, one more is refused.
+  std::string text;
+  int y = 1990, m = 1, d = 1;
+  for (int i = 0; i < 65536; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%04d-%02d-%02d,1,2,3,4,5,6\n", y, m, d);
+    text += line;
+    if (++d > history::DaysInMonth(m, y)) {
+      d = 1;
+      if (++m > 12) m = 1, ++y;
+    }
+  }
+  Home home;
+  const std::string full = text.substr(0, text.size() - 23);
+  CommandRun r = home.Import("--check " + home.Write("full.csv", full));
+  EXPECT_EQ(r.status, 0) << r.err;
+  r = home.Import(home.Write("more.csv", text));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("the history would hold 65536 draws; it holds at most 65535"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(home.Has("History.SD_"));
+}
+
+TEST(ImportDraws, AFailingWriteLeavesTheOldHistory) {
+  const std::string newDraw = "2025-09-03,1,2,3,4,5,6\n";
+  // A full disk: writes past a file-size limit fail as they would on a full disk (the
+  // signal is ignored, so the write reports the error).
+  {
+    Home home(Shipped());
+    const CommandRun r =
+        home.Import(home.Write("new.csv", newDraw), "trap '' XFSZ; ulimit -f 16; ");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot write the draw history " + home.File("History.SD_")),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("it is left as it was"), std::string::npos);
+    EXPECT_EQ(home.History(), ReadFileText(kShippedHistory));
+    EXPECT_FALSE(home.Has("UpDate.SD_"));
+    // No temporary file is left behind (the help, too large for the limit, is not there).
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(home.path()))
+      files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"History.SD_", "new.csv"}));
+  }
+  // A read-only file system (a mount of its own: only where the tests may mount).
+  Home home(Shipped());
+  const std::string mount = home.File("ro");
+  fs::create_directory(mount);
+  if (testing_support::Shell("mount -t tmpfs -o size=1m tmpfs " + Quote(mount) + " 2>/dev/null") !=
+      0)
+    GTEST_SKIP() << "no mount here: the read-only file system is not tried";
+  fs::copy_file(home.File("History.SD_"), mount + "/History.SD_");
+  const std::string file = home.Write("new.csv", newDraw);
+  ASSERT_EQ(testing_support::Shell("mount -o remount,ro " + Quote(mount)), 0);
+  const CommandRun r = Binary("import-draws --home " + Quote(mount) + " " + file);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("error 150: a read-only file system"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFileText(mount + "/History.SD_"), ReadFileText(kShippedHistory));
+  testing_support::Shell("umount " + Quote(mount));
+}
+
+TEST(ImportDraws, ASimulationOfTheOldHistoryIsDroppedWhenItsSystemOpens) {
+  Home home(Shipped());
+  processing::SystemParams params{};
+  params.Method = 11;
+  WriteFileText(home.File("NONAME.DF_"),
+                std::string(reinterpret_cast<const char*>(&params), sizeof params));
+  history::SimulationRecord sim{};
+  sim.Total = 10;
+  sim.Method = 11;
+  sim.Draws = static_cast<std::uint16_t>(Shipped().size());
+  std::memcpy(sim.LastDraw, Shipped().back().numbers, 6);
+  WriteFileText(home.File("NONAME.EM_"),
+                std::string(reinterpret_cast<const char*>(&sim), sizeof sim));
+  // Still valid before the import: the program starts without a word about it.
+  auto run = testing_support::RunHeadless(home.path(), "");
+  EXPECT_EQ(run.Text(1, 24, 11), " F1 Βοήθεια");  // the status line, no message
+  ASSERT_EQ(home.Import(home.Write("new.csv", "2025-09-03,1,2,3,4,5,6\n")).status, 0);
+  run = testing_support::RunHeadless(home.path(), "");
+  EXPECT_EQ(run.Text(1, 24, 32), " Απώλεια πληροφοριών Εξομοίωσης.");
+  testing_support::RunHeadless(home.path(), "<Esc>");
+  EXPECT_FALSE(home.Has("NONAME.EM_"));
+}
+
+// ---- export-draws, export-columns, backtest ----
+
+// A home with the first draws of the shipped history and the system TEST processed with
+// archiving: the numbers 1..9 in full development, 84 columns.
+class Processed : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    processing::SystemParams p{};
+    for (int n = 1; n <= 9; ++n) {
+      p.Chosen[n - 1] = 1;
+      for (int m = 0; m < 10; ++m) p.MethodGroups[n - 1][m] = 1;
+    }
+    p.Method = 11;
+    WriteFileText(home_.File("TEST.DF_"), std::string(reinterpret_cast<const char*>(&p), sizeof p));
+    const CommandRun r = home_.Command("process", "--archive TEST");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string bytes = ReadFileText(home_.File("TEST.SG_"));
+    for (std::size_t i = 0; i + 6 <= bytes.size(); i += 6) {
+      std::array<int, 6> c;
+      for (int k = 0; k < 6; ++k) c[k] = static_cast<unsigned char>(bytes[i + k]);
+      columns_.push_back(c);
+    }
+    ASSERT_EQ(columns_.size(), 84u);
+  }
+  Home home_{std::vector<DrawRecord>(Shipped().begin(), Shipped().begin() + 300)};
+  std::vector<std::array<int, 6>> columns_;
+};
+
+TEST_F(Processed, ExportColumnsWritesEveryProposedColumn) {
+  const CommandRun csv = home_.Command("export-columns", "TEST");
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  std::istringstream lines(csv.out);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "n1,n2,n3,n4,n5,n6");
+  for (const auto& c : columns_) {
+    std::getline(lines, line);
+    EXPECT_EQ(line, std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]) +
+                        "," + std::to_string(c[3]) + "," + std::to_string(c[4]) + "," +
+                        std::to_string(c[5]));
+  }
+  EXPECT_FALSE(std::getline(lines, line));
+  const CommandRun txt = home_.Command("export-columns", "--format txt test");
+  ASSERT_EQ(txt.status, 0);
+  char first[32];
+  std::snprintf(first, sizeof first, "%2d %2d %2d %2d %2d %2d\n", columns_[0][0], columns_[0][1],
+                columns_[0][2], columns_[0][3], columns_[0][4], columns_[0][5]);
+  EXPECT_EQ(txt.out.substr(0, 18), first);
+  EXPECT_EQ(txt.out.size(), 84u * 18);
+
+  EXPECT_EQ(home_.Command("export-columns", "OTHER").status, 2);
+  EXPECT_EQ(home_.Command("export-columns", "--format pdf TEST").status, 2);
+  const CommandRun json = home_.Command("export-draws", "--format json");
+  ASSERT_EQ(json.status, 0);
+  EXPECT_EQ(json.out.substr(0, 2), "[\n");
+  EXPECT_NE(json.out.find("{\"draw\": 300, \"date\": \""), std::string::npos);
+  EXPECT_EQ(json.out.substr(json.out.size() - 5), "]}\n]\n");
+}
+
+TEST_F(Processed, BacktestCountsWhatAComparisonOfEveryColumnCounts) {
+  const CommandRun r =
+      home_.Command("backtest", "--format csv --from 1991-01-01 --to 31/12/1992 TEST");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream lines(r.out);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "draw,date,n1,n2,n3,n4,n5,n6,common3,common4,common5,common6");
+  std::size_t rows = 0;
+  const auto& draws = Shipped();
+  for (std::size_t i = 0; i < 300; ++i) {
+    const DrawRecord& d = draws[i];
+    const int year = d.year + history::kYearBase;
+    if (year < 1991 || year > 1992) continue;
+    int common[7] = {};
+    for (const auto& c : columns_) {
+      int k = 0;
+      for (int a : c)
+        for (int b : d.numbers) k += a == b;
+      ++common[k];
+    }
+    ASSERT_TRUE(std::getline(lines, line));
+    std::string expected = std::to_string(i + 1) + "," + history::IsoDate(d);
+    for (int k = 0; k < 6; ++k) expected += "," + std::to_string(d.numbers[k]);
+    for (int k = 3; k <= 6; ++k) expected += "," + std::to_string(common[k]);
+    EXPECT_EQ(line, expected);
+    ++rows;
+  }
+  EXPECT_GT(rows, 100u);
+  EXPECT_FALSE(std::getline(lines, line));
+
+  const CommandRun table = home_.Command("backtest", "TEST");
+  ASSERT_EQ(table.status, 0) << table.err;
+  EXPECT_EQ(table.out.rfind("TEST: 84 proposed columns against 300 draws (1990-12-05 to ", 0), 0u)
+      << table.out.substr(0, 200);
+  EXPECT_NE(table.out.find("\n total "), std::string::npos);
+  EXPECT_NE(table.out.find("\nbest draws\n"), std::string::npos);
+
+  EXPECT_EQ(home_.Command("backtest", "--from 31/02/2020 TEST").status, 2);
+  EXPECT_EQ(home_.Command("backtest", "NOSUCH").status, 2);
+}
+
+// ---- the command line ----
+
+TEST(CommandLine, HelpForTheProgramAndEveryCommand) {
+  const CommandRun program = Binary("--help");
+  EXPECT_EQ(program.status, 0);
+  for (const char* command :
+       {"process", "import-draws", "export-draws", "export-columns", "backtest"}) {
+    EXPECT_NE(program.out.find(command), std::string::npos) << command;
+    const CommandRun r = Binary(std::string(command) + " --help");
+    EXPECT_EQ(r.status, 0) << command;
+    EXPECT_NE(r.out.find(std::string("Usage: quintara ") + command), std::string::npos) << r.out;
+  }
+  struct Case {
+    const char* args;
+    const char* message;
+  } bad[] = {
+      {"import-draws", "FILE is required"},
+      {"backtest --format xml T", "--format"},
+      {"process --mono T", "--mono"},
+      {"--mono process T", "--mono does not go with a command"},
+      {"A B", "At Most 1"},
+      {"--home", "--home"},
+  };
+  for (const auto& c : bad) {
+    const CommandRun r = Binary(c.args);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
+  }
+}
+
+}  // namespace
