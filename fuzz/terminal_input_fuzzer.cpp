@@ -1,13 +1,15 @@
 // Fuzzes the terminal input decoder with any bytes, arriving in pieces of any size: it never
 // reads past its input, a pause decides whatever is left, every key it makes is one byte or
-// an extended pair (0, scan code) with a Shift state of 0, 1 or 2, and what it makes does
-// not depend on how the bytes were cut into arrivals.
+// an extended pair (0, scan code) with a Shift state of 0, 1 or 2, a colour in an answer is
+// NUL-ended, and what it makes (keys and answers) does not depend on how the bytes were cut
+// into arrivals.
 //
 // The first byte of a fuzz input chooses the size of the pieces (1 to 8); the rest is what
 // the terminal sends.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,9 +26,14 @@ void Require(bool holds) {
   if (!holds) std::abort();
 }
 
+// What one decoded item says, all of it.
 struct Made {
   Decoded::Kind kind;
   std::uint8_t first, second, count, shift;
+  int value;
+  std::string colour;
+  bool sixel, graphicsOk;
+  int graphicsId, cellWidth, cellHeight;
   bool operator==(const Made&) const = default;
 };
 
@@ -50,8 +57,10 @@ std::vector<Made> DecodeArriving(std::string_view input, std::size_t piece) {
         Require(d.count == 1 || (d.count == 2 && d.bytes[0] == 0));
         Require(d.shift <= 2);
       }
+      Require(std::memchr(d.colour, 0, Decoded::kColourText) != nullptr);
       if (d.kind != Decoded::Kind::None)
-        made.push_back({d.kind, d.bytes[0], d.bytes[1], d.count, d.shift});
+        made.push_back({d.kind, d.bytes[0], d.bytes[1], d.count, d.shift, d.value, d.colour,
+                        d.sixel, d.graphicsOk, d.graphicsId, d.cellWidth, d.cellHeight});
     }
   };
   for (std::size_t at = 0; at < input.size(); at += piece) {

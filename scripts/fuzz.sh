@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets (fuzz/, clang's libFuzzer with AddressSanitizer and
+# Builds the fuzz targets (fuzz/: clang's libFuzzer with AddressSanitizer and
 # UndefinedBehaviorSanitizer, in build-fuzz/) and runs each for a bounded time, side by side:
 #   scripts/fuzz.sh [SECONDS]     (default 60 each)
 # Each starts from the seed corpus in fuzz/corpus/NAME and keeps what it learns in
@@ -11,8 +11,9 @@ scripts/packages.sh --fuzz
 seconds=${1:-60}
 dir=build-fuzz
 targets=(terminal_input key_script)
-cmake -S fuzz -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$dir" -j"$(nproc)"
+cmake -S . -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DQUINTARA_FUZZ=ON \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$dir" -j"$(nproc)" --target "${targets[@]/%/_fuzzer}"
 mkdir -p "$dir/findings"
 pids=()
 for name in "${targets[@]}"; do
