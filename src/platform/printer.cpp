@@ -343,8 +343,8 @@ std::string PdfFileFor(int printer) {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   for (int n = 1; n < 1000; ++n) {
-    const std::string path = folder + "printout-" + stamp +
-                             (n == 1 ? std::string() : "-" + std::to_string(n)) + ".pdf";
+    const std::string path =
+        folder + "printout-" + stamp + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".pdf";
     // Taken by creating it, so that two printouts in one second get two files.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd >= 0) {
@@ -368,8 +368,8 @@ int DeliverPdf(int printer, const std::string& utf8Path) {
   if (http_t* http = Connect()) {
     cups_option_t* options = nullptr;
     int count = cupsAddOption("document-format", "application/pdf", 0, &options);
-    if (cupsPrintFile2(http, p.target.c_str(), utf8Path.c_str(), "Quintara Lotto", count,
-                       options) > 0)
+    if (cupsPrintFile2(http, p.target.c_str(), utf8Path.c_str(), "Quintara Lotto", count, options) >
+        0)
       result = 0;
     cupsFreeOptions(count, options);
     httpClose(http);
