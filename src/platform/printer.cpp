@@ -18,10 +18,57 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/settings.h"
+#include "platform/shared_library.h"
 
 namespace platform {
 
 namespace {
+
+// The calls of libcups this file makes, loaded with the library when a CUPS destination is
+// first used: the library and what it brings cost every start some milliseconds.
+#define QUINTARA_CUPS_CALLS(X) \
+  X(cupsAddOption)             \
+  X(cupsCancelJob2)            \
+  X(cupsCreateJob)             \
+  X(cupsEncryption)            \
+  X(cupsFinishDocument)        \
+  X(cupsFreeDests)             \
+  X(cupsFreeOptions)           \
+  X(cupsGetNamedDest)          \
+  X(cupsGetOption)             \
+  X(cupsPrintFile2)            \
+  X(cupsServer)                \
+  X(cupsSetServer)             \
+  X(cupsStartDocument)         \
+  X(cupsWriteRequestData)      \
+  X(httpClose)                 \
+  X(httpConnect2)              \
+  X(httpSetTimeout)            \
+  X(ippPort)
+
+bool cupsLoaded = false;  // NOLINT: LoadCups found the library
+
+struct CupsCalls {
+  QUINTARA_CUPS_CALLS(QUINTARA_CALL_MEMBER)
+};
+
+// nullptr when libcups cannot be loaded: its destinations are then never ready.
+const CupsCalls* LoadCups() {
+  static const CupsCalls* loaded = [] {
+    static CupsCalls calls;
+    const char* const names[] = {"libcups.so.2", "libcups.so"};
+    void* library = OpenSharedLibrary(names, 2);
+    bool ok = library != nullptr;
+    QUINTARA_CUPS_CALLS(QUINTARA_CALL_LOAD)
+    return ok ? &calls : static_cast<const CupsCalls*>(nullptr);
+  }();
+  cupsLoaded = loaded != nullptr;
+  return loaded;
+}
+// Only after LoadCups answered a table (every call follows a connection made through it).
+const CupsCalls& Cups() {
+  return *LoadCups();
+}
 
 using Kind = PrinterDestination::Kind;
 
@@ -181,9 +228,10 @@ int GiveUp(http_t*, void*) {
 }
 
 http_t* Connect() {
-  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                              kCupsConnectMs, nullptr);
-  if (http != nullptr) httpSetTimeout(http, kCupsTimeoutSeconds, &GiveUp, nullptr);
+  if (LoadCups() == nullptr) return nullptr;
+  http_t* http = Cups().httpConnect2(Cups().cupsServer(), Cups().ippPort(), nullptr, AF_UNSPEC,
+                                     Cups().cupsEncryption(), 1, kCupsConnectMs, nullptr);
+  if (http != nullptr) Cups().httpSetTimeout(http, kCupsTimeoutSeconds, &GiveUp, nullptr);
   return http;
 }
 
@@ -191,15 +239,15 @@ bool AskQueue(const std::string& queue) {
   http_t* http = Connect();
   if (http == nullptr) return false;
   bool ready = false;
-  if (cups_dest_t* dest = cupsGetNamedDest(http, queue.c_str(), nullptr)) {
-    const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+  if (cups_dest_t* dest = Cups().cupsGetNamedDest(http, queue.c_str(), nullptr)) {
+    const char* state = Cups().cupsGetOption("printer-state", dest->num_options, dest->options);
     const char* accepting =
-        cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+        Cups().cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
     ready = detail::QueueStateReady(state ? std::atoi(state) : 0,
                                     accepting != nullptr && std::string(accepting) == "true");
-    cupsFreeDests(1, dest);
+    Cups().cupsFreeDests(1, dest);
   }
-  httpClose(http);
+  Cups().httpClose(http);
   return ready;
 }
 
@@ -215,9 +263,9 @@ bool QueueReady(PrinterState& p) {
 
 void CancelJob(PrinterState& p) {
   if (p.job == nullptr) return;
-  cupsFinishDocument(p.job, p.target.c_str());
-  if (p.jobId > 0) cupsCancelJob2(p.job, p.target.c_str(), p.jobId, 1);
-  httpClose(p.job);
+  Cups().cupsFinishDocument(p.job, p.target.c_str());
+  if (p.jobId > 0) Cups().cupsCancelJob2(p.job, p.target.c_str(), p.jobId, 1);
+  Cups().httpClose(p.job);
   p.job = nullptr;
   p.jobId = 0;
 }
@@ -225,9 +273,9 @@ void CancelJob(PrinterState& p) {
 int StartJob(PrinterState& p) {
   p.job = Connect();
   if (p.job == nullptr) return kWriteFault;
-  p.jobId = cupsCreateJob(p.job, p.target.c_str(), "Quintara Lotto", 0, nullptr);
-  if (p.jobId <= 0 || cupsStartDocument(p.job, p.target.c_str(), p.jobId, "printout",
-                                        CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
+  p.jobId = Cups().cupsCreateJob(p.job, p.target.c_str(), "Quintara Lotto", 0, nullptr);
+  if (p.jobId <= 0 || Cups().cupsStartDocument(p.job, p.target.c_str(), p.jobId, "printout",
+                                               CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
     CancelJob(p);
     return kWriteFault;
   }
@@ -240,7 +288,7 @@ int WriteQueue(PrinterState& p, const char* data, std::size_t n) {
     CancelJob(p);
     return kWriteFault;
   }
-  if (cupsWriteRequestData(p.job, data, n) != HTTP_STATUS_CONTINUE) {
+  if (Cups().cupsWriteRequestData(p.job, data, n) != HTTP_STATUS_CONTINUE) {
     CancelJob(p);
     return kWriteFault;
   }
@@ -253,8 +301,8 @@ int FinishJob(PrinterState& p, bool cancel) {
     CancelJob(p);
     return 0;
   }
-  const ipp_status_t status = cupsFinishDocument(p.job, p.target.c_str());
-  httpClose(p.job);
+  const ipp_status_t status = Cups().cupsFinishDocument(p.job, p.target.c_str());
+  Cups().httpClose(p.job);
   p.job = nullptr;
   p.jobId = 0;
   return status <= IPP_STATUS_OK_EVENTS_COMPLETE ? 0 : kWriteFault;
@@ -321,7 +369,7 @@ void EndPrinterJobs() {
   }
   // libcups keeps the server it found first; the next question reads CUPS_SERVER and the
   // client configuration again, so that a server that moved is found.
-  cupsSetServer(nullptr);
+  if (cupsLoaded) Cups().cupsSetServer(nullptr);
 }
 
 std::string PdfFileFor(int printer) {
@@ -367,12 +415,12 @@ int DeliverPdf(int printer, const std::string& utf8Path) {
   int result = kWriteFault;
   if (http_t* http = Connect()) {
     cups_option_t* options = nullptr;
-    int count = cupsAddOption("document-format", "application/pdf", 0, &options);
-    if (cupsPrintFile2(http, p.target.c_str(), utf8Path.c_str(), "Quintara Lotto", count, options) >
-        0)
+    int count = Cups().cupsAddOption("document-format", "application/pdf", 0, &options);
+    if (Cups().cupsPrintFile2(http, p.target.c_str(), utf8Path.c_str(), "Quintara Lotto", count,
+                              options) > 0)
       result = 0;
-    cupsFreeOptions(count, options);
-    httpClose(http);
+    Cups().cupsFreeOptions(count, options);
+    Cups().httpClose(http);
   }
   ::unlink(utf8Path.c_str());
   return result;
