@@ -494,6 +494,11 @@ void FullDevelopmentKernel::BuildPairTables(const DevelopedList& list, const Val
   const std::uint8_t* L = list.L;
   const int size = std::min(list.N, 49);
   std::memcpy(list_, L, sizeof list_);
+  // The pairs below a place come from the ascending run the list starts with: all of it in
+  // full development, group 1 in a grouped method (whose passes below group 1 are not
+  // counted here).
+  int run = std::min(size, 1);
+  while (run < size && L[run] < L[run + 1]) ++run;
   for (int j = 0; j < 5; ++j) {
     const std::uint8_t* g = t.groups[kCountedConds[j] - cond::Sixteens];
     bool seen[50] = {};
@@ -508,7 +513,7 @@ void FullDevelopmentKernel::BuildPairTables(const DevelopedList& list, const Val
     groupOfN2_[j].assign(50 * G, 0);
     groupOfN1_[j].assign(50 * G, 0);
   }
-  for (int i4 = 3; i4 <= size; ++i4) {
+  for (int i4 = 3; i4 <= run; ++i4) {
     const int n3 = L[i4];
     for (int i5 = 2; i5 < i4; ++i5)
       for (int i6 = 1; i6 < i5; ++i6) {
@@ -549,10 +554,10 @@ void FullDevelopmentKernel::BuildPairTables(const DevelopedList& list, const Val
     byIndexAllowed_[i4] = ByIndex(i4, nullptr, 0);
     ByIndex(i4, nullptr, 0, &byIndexCuts_[i4]);
   }
-  for (int i5 = size; i5 >= 2; --i5)
+  for (int i5 = run; i5 >= 2; --i5)
     for (int i6 = i5 - 1; i6 >= 1; --i6)
       pairOrder_.push_back(static_cast<std::uint16_t>(L[i6] | L[i5] << 8));
-  for (int i4 = 3; i4 <= size; ++i4) {
+  for (int i4 = 3; i4 <= run; ++i4) {
     for (int v = 0; v < 50; ++v) {
       sumN1_[i4][v] = sumN1_[i4 - 1][v] + byN1_.table[i4][v];
       sumN2_[i4][v] = sumN2_[i4 - 1][v] + byN2_.table[i4][v];
