@@ -1,0 +1,422 @@
+#include "core/wheel_search.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include "core/wheel_designs.h"
+
+namespace processing {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The annealing keeps a counter for every M-set; beyond these sizes it is not tried.
+constexpr std::uint64_t kMaxUniverse = 2'000'000;
+constexpr std::uint64_t kMaxSwapWork = 40'000;
+
+PointSet AllPoints(int v) {
+  return v >= 64 ? ~PointSet{0} : (PointSet{1} << v) - 1;
+}
+
+class Rng {
+ public:
+  explicit Rng(std::uint64_t seed) : s_(seed * 0x9E3779B97F4A7C15ULL + 0x632BE59BD9B4E019ULL) {
+    if (s_ == 0) s_ = 1;
+  }
+  std::uint64_t Next() {
+    s_ ^= s_ >> 12;
+    s_ ^= s_ << 25;
+    s_ ^= s_ >> 27;
+    return s_ * 0x2545F4914F6CDD1DULL;
+  }
+  std::uint64_t Below(std::uint64_t n) { return Next() % n; }
+  double Unit() { return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0); }
+
+ private:
+  std::uint64_t s_;
+};
+
+PointSet RandomPoint(PointSet s, Rng& rng) {
+  for (std::uint64_t k = rng.Below(static_cast<std::uint64_t>(PointCount(s))); k > 0; --k)
+    s &= s - 1;
+  return s & -s;
+}
+
+// Fills a column up to six points (or all v) with the lowest points it lacks.
+PointSet Pad(PointSet b, int v) {
+  for (int p = 0; p < v && PointCount(b) < std::min(6, v); ++p) b |= PointSet{1} << p;
+  return b;
+}
+
+void SortUnique(std::vector<PointSet>& blocks) {
+  std::sort(blocks.begin(), blocks.end());
+  blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+}
+
+// Drops, last first, every column of a "t if t" wheel whose t-sets all lie in others too.
+void DropRedundant(int v, int t, std::vector<PointSet>& blocks) {
+  std::vector<std::uint32_t> count(SubsetCount(v, t), 0);
+  for (PointSet b : blocks) ForEachSubset(b, t, [&](PointSet s) { ++count[SubsetRank(s)]; });
+  for (std::size_t i = blocks.size(); i-- > 0;) {
+    bool needed = false;
+    ForEachSubset(blocks[i], t, [&](PointSet s) { needed |= count[SubsetRank(s)] == 1; });
+    if (needed) continue;
+    ForEachSubset(blocks[i], t, [&](PointSet s) { --count[SubsetRank(s)]; });
+    blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+// Columns as they change one point at a time, with the number of columns serving every
+// M-set and the list of those no column serves. A column B serves an M-set D when
+// |B ∩ D| ≥ T. Moving point x of B to y loses the D with |B ∩ D| = T that hold x and not
+// y, and gains those that hold y, not x, and T − 1 points of B besides: both are x or y
+// with the same T − 1 points of B ∖ {x} and M − T points outside B ∪ {y}.
+class Annealer {
+ public:
+  Annealer(int v, Guarantee g, std::vector<PointSet> blocks, Rng& rng)
+      : v_(v), g_(g), all_(AllPoints(v)), rng_(rng), blocks_(std::move(blocks)),
+        count_(SubsetCount(v, g.m), 0), where_(SubsetCount(v, g.m), -1) {
+    for (std::uint64_t d = 0; d < count_.size(); ++d) Uncovered(static_cast<std::uint32_t>(d));
+    for (PointSet b : blocks_) ForEachServed(b, [&](std::uint32_t d) { Serve(d); });
+  }
+
+  static bool Fits(int v, Guarantee g) {
+    return SubsetCount(v, g.m) <= kMaxUniverse &&
+           SubsetCount(5, g.t - 1) * SubsetCount(v - 7, g.m - g.t) <= kMaxSwapWork;
+  }
+
+  bool Feasible() const { return open_.empty(); }
+  const std::vector<PointSet>& blocks() const { return blocks_; }
+
+  // Takes away the column that leaves the fewest M-sets unserved (of a sample when
+  // columns serve many sets).
+  void RemoveCheapest() {
+    const std::size_t n = blocks_.size();
+    const bool all = n * ServedPerBlock() <= 4'000'000;
+    std::size_t best = rng_.Below(n);
+    std::uint64_t bestLoss = ~std::uint64_t{0};
+    for (std::size_t k = 0; k < (all ? n : std::min<std::size_t>(n, 8)); ++k) {
+      const std::size_t i = all ? k : rng_.Below(n);
+      std::uint64_t loss = 0;
+      ForEachServed(blocks_[i], [&](std::uint32_t d) { loss += count_[d] == 1; });
+      if (loss < bestLoss || (loss == bestLoss && rng_.Below(2) == 0)) {
+        bestLoss = loss;
+        best = i;
+      }
+    }
+    ForEachServed(blocks_[best], [&](std::uint32_t d) { Unserve(d); });
+    blocks_[best] = blocks_.back();
+    blocks_.pop_back();
+  }
+
+  // Moves points until every M-set is served; false at the deadline.
+  bool Repair(Clock::time_point deadline) {
+    double temperature = kHot;
+    std::uint64_t steps = 0;
+    std::vector<std::uint32_t> near;
+    while (!open_.empty()) {
+      if ((++steps & 127) == 0) {
+        if (Clock::now() >= deadline) return false;
+        temperature = temperature < kCold ? kHot : temperature * kCooling;
+      }
+      const PointSet u = Unrank(open_[rng_.Below(open_.size())]);
+      near.clear();
+      for (std::uint32_t i = 0; i < blocks_.size(); ++i)
+        if (PointCount(blocks_[i] & u) == g_.t - 1) near.push_back(i);
+      const std::uint32_t i = near.empty() ? static_cast<std::uint32_t>(rng_.Below(blocks_.size()))
+                                           : near[rng_.Below(near.size())];
+      const PointSet b = blocks_[i];
+      const PointSet in = u & ~b, out = b & ~u;
+      if (!in || !out) continue;
+      const PointSet y = RandomPoint(in, rng_), x = RandomPoint(out, rng_);
+      long delta = 0;
+      ForEachSwap(b, x, y, [&](std::uint32_t lost, std::uint32_t gained) {
+        delta += (count_[lost] == 1) - (count_[gained] == 0);
+      });
+      if (delta > 0 && rng_.Unit() >= std::exp(-static_cast<double>(delta) / temperature))
+        continue;
+      ForEachSwap(b, x, y, [&](std::uint32_t lost, std::uint32_t gained) {
+        Unserve(lost);
+        Serve(gained);
+      });
+      blocks_[i] = (b & ~x) | y;
+    }
+    return true;
+  }
+
+ private:
+  static constexpr double kHot = 0.9, kCold = 0.08, kCooling = 0.995;
+
+  std::uint64_t ServedPerBlock() const {
+    std::uint64_t n = 0;
+    for (int j = g_.t; j <= std::min(6, g_.m); ++j)
+      n += SubsetCount(6, j) * SubsetCount(v_ - 6, g_.m - j);
+    return n;
+  }
+
+  template <typename F>
+  void ForEachServed(PointSet b, F&& f) const {
+    for (int j = g_.t; j <= std::min(6, g_.m); ++j)
+      ForEachSubset(b, j, [&](PointSet s) {
+        ForEachSubset(all_ & ~b, g_.m - j,
+                      [&](PointSet r) { f(static_cast<std::uint32_t>(SubsetRank(s | r))); });
+      });
+  }
+  template <typename F>
+  void ForEachSwap(PointSet b, PointSet x, PointSet y, F&& f) const {
+    ForEachSubset(b & ~x, g_.t - 1, [&](PointSet s) {
+      ForEachSubset(all_ & ~b & ~y, g_.m - g_.t, [&](PointSet r) {
+        f(static_cast<std::uint32_t>(SubsetRank(s | r | x)),
+          static_cast<std::uint32_t>(SubsetRank(s | r | y)));
+      });
+    });
+  }
+  // The M-set of a rank: the largest point p with C(p, M) ≤ rank first.
+  PointSet Unrank(std::uint64_t rank) const {
+    PointSet s = 0;
+    int p = v_ - 1;
+    for (int k = g_.m; k >= 1; --k) {
+      while (SubsetCount(p, k) > rank) --p;
+      s |= PointSet{1} << p;
+      rank -= SubsetCount(p, k);
+      --p;
+    }
+    return s;
+  }
+  void Uncovered(std::uint32_t d) {
+    where_[d] = static_cast<std::int32_t>(open_.size());
+    open_.push_back(d);
+  }
+  void Serve(std::uint32_t d) {
+    if (count_[d]++ != 0) return;
+    const std::int32_t at = where_[d];
+    open_[static_cast<std::size_t>(at)] = open_.back();
+    where_[open_.back()] = at;
+    open_.pop_back();
+    where_[d] = -1;
+  }
+  void Unserve(std::uint32_t d) {
+    if (--count_[d] == 0) Uncovered(d);
+  }
+
+  int v_;
+  Guarantee g_;
+  PointSet all_;
+  Rng& rng_;
+  std::vector<PointSet> blocks_;
+  std::vector<std::uint32_t> count_;
+  std::vector<std::int32_t> where_;
+  std::vector<std::uint32_t> open_;
+};
+
+// Takes columns away from a valid wheel while the annealing can repair the loss.
+std::vector<PointSet> Shrink(int v, Guarantee g, std::vector<PointSet> start,
+                             Clock::time_point deadline, Rng& rng, std::uint64_t bound) {
+  if (!Annealer::Fits(v, g) || start.size() <= bound) return start;
+  Annealer a(v, g, start, rng);
+  std::vector<PointSet> best = std::move(start);
+  while (Clock::now() < deadline && best.size() > bound && a.blocks().size() > 1) {
+    a.RemoveCheapest();
+    if (!a.Repair(deadline)) break;
+    best = a.blocks();
+  }
+  return best;
+}
+
+struct Candidate {
+  std::vector<PointSet> blocks;
+  std::string origin;
+};
+
+// The quick "t if t" wheels: the designs (whole, restricted to fewer numbers, or completed
+// greedily for more) and the plain greedy construction; the smallest of them.
+Candidate QuickCovering(int v, int t) {
+  if (v <= 6) return {{AllPoints(v)}, "one column"};
+  Candidate best{GreedyCovering(v, t, {}), "a greedy construction"};
+  DropRedundant(v, t, best.blocks);
+  for (const KnownDesign& d : KnownDesigns()) {
+    if (d.t < t) continue;
+    std::vector<PointSet> blocks;
+    std::string origin;
+    if (d.v == v) {
+      blocks = d.blocks;
+      origin = d.origin;
+    } else if (d.v > v) {
+      for (PointSet b : d.blocks)
+        if (PointCount(b & AllPoints(v)) >= t) blocks.push_back(Pad(b & AllPoints(v), v));
+      SortUnique(blocks);
+      origin = std::string(d.origin) + ", restricted to " + std::to_string(v) + " numbers";
+    } else {
+      blocks = GreedyCovering(v, t, d.blocks);
+      origin = std::string(d.origin) + ", completed greedily";
+    }
+    DropRedundant(v, t, blocks);
+    if (blocks.size() < best.blocks.size()) best = {std::move(blocks), std::move(origin)};
+  }
+  return best;
+}
+
+// A split of the numbers for "t if m" with t < m: part sizes and the guarantee of each
+// part (0: the part has no columns). Any m drawn numbers put at least m_i of themselves
+// into some part i, when the most that can fall short everywhere, the sum of
+// min(size_i, m_i − 1) (all of a part without columns), is below m.
+struct Plan {
+  std::uint64_t size = ~std::uint64_t{0};
+  std::vector<std::pair<int, int>> parts;  // (numbers, m); m = 0 for none
+};
+
+class Planner {
+ public:
+  explicit Planner(int t) : t_(t) {}
+
+  // The smallest plan by the quick wheels of its parts.
+  const Plan& Best(int v, int m) {
+    auto key = std::make_pair(v, m);
+    if (auto it = plans_.find(key); it != plans_.end()) return it->second;
+    Plan best;
+    best.size = Leaf(v, m);
+    best.parts = {{v, m}};
+    for (int a = 1; a <= v / 2; ++a)
+      for (int m1 = t_ - 1; m1 <= m; ++m1)
+        for (int m2 = t_ - 1; m2 <= m; ++m2) {
+          const int b = v - a;
+          auto cap = [&](int size, int mm) { return mm < t_ ? size : std::min(size, mm - 1); };
+          if (cap(a, m1) + cap(b, m2) > m - 1) continue;
+          if ((m1 == m && m2 >= t_) || (m2 == m && m1 >= t_)) continue;  // no smaller parts
+          Plan p;
+          p.size = 0;
+          for (auto [size, mm] : {std::make_pair(a, m1), std::make_pair(b, m2)}) {
+            if (mm < t_ || mm > size) {
+              p.parts.push_back({size, 0});
+              continue;
+            }
+            const Plan& sub = mm == m && size == v ? best : Best(size, mm);
+            p.size += sub.size;
+            p.parts.insert(p.parts.end(), sub.parts.begin(), sub.parts.end());
+          }
+          if (p.size < best.size) best = p;
+        }
+    return plans_[key] = best;
+  }
+
+  // The quick wheel of a part: "t if t" is one for any m ≥ t.
+  std::uint64_t Leaf(int v, int m) {
+    (void)m;
+    return Covering(v).blocks.size();
+  }
+  const Candidate& Covering(int v) {
+    auto it = coverings_.find(v);
+    if (it == coverings_.end()) it = coverings_.emplace(v, QuickCovering(v, t_)).first;
+    return it->second;
+  }
+
+ private:
+  int t_;
+  std::map<std::pair<int, int>, Plan> plans_;
+  std::map<int, Candidate> coverings_;
+};
+
+// The columns of a plan over points 0..v−1, each part's wheel improved by the annealing
+// for its share of the time.
+Candidate Realise(int v, int t, const Plan& plan, Planner& planner, Clock::time_point deadline,
+                  Rng& rng) {
+  Candidate c;
+  int first = 0, leaves = 0;
+  for (auto [size, m] : plan.parts) leaves += m > 0;
+  std::string parts;
+  for (auto [size, m] : plan.parts) {
+    parts += (parts.empty() ? "" : " + ") + std::to_string(size) +
+             (m ? " (" + std::to_string(t) + " if " + std::to_string(m) + ")" : " (none)");
+    if (m == 0) {
+      first += size;
+      continue;
+    }
+    const auto now = Clock::now();
+    const auto share = (deadline - now) / std::max(1, leaves--);
+    std::vector<PointSet> part = planner.Covering(size).blocks;
+    part = Shrink(size, {t, m}, part, now + share, rng,
+                  size > 6 ? LowerBound(size, {t, m}) : 1);
+    for (PointSet b : part) c.blocks.push_back(Pad(b << first, v));
+    first += size;
+  }
+  SortUnique(c.blocks);
+  c.origin = "a split of the numbers into " + parts;
+  return c;
+}
+
+}  // namespace
+
+std::vector<PointSet> GreedyCovering(int v, int t, const std::vector<PointSet>& start) {
+  if (v <= 6) return {AllPoints(v)};
+  std::vector<PointSet> blocks = start;
+  std::vector<std::uint8_t> served(SubsetCount(v, t), 0);
+  auto mark = [&](PointSet b) {
+    ForEachSubset(b, t, [&](PointSet s) { served[SubsetRank(s)] = 1; });
+  };
+  for (PointSet b : blocks) mark(b);
+  ForEachSubset(AllPoints(v), t, [&](PointSet u) {
+    if (served[SubsetRank(u)]) return;
+    PointSet b = u;
+    while (PointCount(b) < 6) {
+      PointSet best = 0;
+      int bestGain = -1;
+      for (PointSet rest = AllPoints(v) & ~b; rest; rest &= rest - 1) {
+        const PointSet p = rest & -rest;
+        int gain = 0;
+        ForEachSubset(b, t - 1, [&](PointSet r) { gain += !served[SubsetRank(r | p)]; });
+        if (gain > bestGain) {
+          bestGain = gain;
+          best = p;
+        }
+      }
+      b |= best;
+    }
+    mark(b);
+    blocks.push_back(b);
+  });
+  return blocks;
+}
+
+Wheel BuildWheel(int v, Guarantee g, const WheelOptions& options) {
+  const auto deadline =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                         std::chrono::duration<double>(std::max(0.0, options.seconds)));
+  Rng rng(options.seed);
+  const std::uint64_t bound = LowerBound(v, g);
+  Candidate best;
+  if (v == 6) {
+    best = {{AllPoints(6)}, "one column"};
+  } else if (g.t == g.m) {
+    best = QuickCovering(v, g.t);
+    if (best.blocks.size() > bound) {
+      const std::size_t before = best.blocks.size();
+      best.blocks = Shrink(v, g, std::move(best.blocks), deadline, rng, bound);
+      if (best.blocks.size() < before) best.origin += ", then simulated annealing";
+    }
+  } else {
+    Planner planner(g.t);
+    const Plan& plan = planner.Best(v, g.m);
+    if (Annealer::Fits(v, g)) {
+      // The whole wheel anneals: first a quick plan, then the columns themselves.
+      Plan quick = plan;
+      best = Realise(v, g.t, quick, planner, Clock::now(), rng);
+      const std::size_t before = best.blocks.size();
+      best.blocks = Shrink(v, g, std::move(best.blocks), deadline, rng, bound);
+      if (best.blocks.size() < before) best.origin += ", then simulated annealing";
+    } else {
+      best = Realise(v, g.t, plan, planner, deadline, rng);
+    }
+  }
+  SortUnique(best.blocks);
+  Wheel w;
+  w.blocks = std::move(best.blocks);
+  w.origin = std::move(best.origin);
+  w.optimal = w.blocks.size() <= bound;
+  return w;
+}
+
+}  // namespace processing
