@@ -298,6 +298,9 @@ int Verify(const VerifyCommand& o) {
   int status = kDone;
   Guarantee g;
   if (!ParseGuaranteeOption(kCommand, o.guarantee, false, g, status)) return status;
+  // What cannot hold over any numbers is refused before the files are looked at.
+  if (std::string problem = processing::GuaranteeProblem(49, g); !problem.empty())
+    return Fail(kCommand, problem, kRefused);
   if (!EnterHome(kCommand, o.home, status)) return status;
   if (!NameSystem(kCommand, o.system, status)) return status;
   std::vector<Column> columns;
