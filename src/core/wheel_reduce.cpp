@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "core/wheel_math.h"
+#include "core/wheel_search.h"
 
 namespace processing {
 
@@ -101,6 +102,39 @@ class ExactSearch {
   bool timedOut_ = false;
 };
 
+// When the columns are every column of their numbers once (a full development), a wheel
+// "T if 6" of those numbers is a reduction, and the wheel search finds far smaller ones
+// than the greedy passes. Answers its columns as indexes, or nothing for other sets.
+std::vector<std::uint32_t> FullDevelopmentWheel(const std::vector<PointSet>& masks, int t,
+                                                double seconds, std::uint64_t seed) {
+  PointSet numbers = 0;
+  for (PointSet m : masks) numbers |= m;
+  const int v = PointCount(numbers);
+  if (v < 6 || masks.size() != SubsetCount(v, 6) || t < 1 || t > 5) return {};
+  int local[64] = {};
+  for (int i = 0, p = 0; i < 64; ++i)
+    if (numbers >> i & 1) local[i] = p++;
+  auto rankOf = [&](PointSet m) {
+    PointSet l = 0;
+    for (; m; m &= m - 1) l |= PointSet{1} << local[__builtin_ctzll(m)];
+    return SubsetRank(l);
+  };
+  std::vector<bool> seen(masks.size(), false);
+  for (PointSet m : masks) {
+    const std::uint64_t r = rankOf(m);
+    if (seen[r]) return {};
+    seen[r] = true;
+  }
+  const Wheel w = BuildWheel(v, {t, 6}, {seconds, seed});
+  std::vector<std::uint64_t> wanted;
+  for (PointSet b : w.blocks) wanted.push_back(SubsetRank(b));
+  std::sort(wanted.begin(), wanted.end());
+  std::vector<std::uint32_t> kept;
+  for (std::uint32_t i = 0; i < masks.size(); ++i)
+    if (std::binary_search(wanted.begin(), wanted.end(), rankOf(masks[i]))) kept.push_back(i);
+  return kept;
+}
+
 }  // namespace
 
 Reduction ReduceColumns(const std::vector<Column>& columns, const ReduceOptions& options) {
@@ -126,6 +160,11 @@ Reduction ReduceColumns(const std::vector<Column>& columns, const ReduceOptions&
     if (options.better) options.better(r.kept.size(), elapsed());
   };
 
+  if (columns.size() > kExactLimit) {
+    std::vector<std::uint32_t> wheel =
+        FullDevelopmentWheel(masks, t, options.seconds / 2, options.seed);
+    if (!wheel.empty()) offer(std::move(wheel));
+  }
   if (columns.size() <= kExactLimit) {
     std::vector<std::uint32_t> kept = r.kept;
     ExactSearch exact(masks, t, deadline);
@@ -140,12 +179,14 @@ Reduction ReduceColumns(const std::vector<Column>& columns, const ReduceOptions&
         std::uint32_t& c = crowd[SubsetRank(s)];
         if (c != ~std::uint32_t{0}) ++c;
       });
-    std::vector<std::uint64_t> weight(masks.size(), 0);
+    std::vector<std::uint32_t> weight(masks.size(), 0);
     for (std::size_t i = 0; i < masks.size(); ++i)
       ForEachSubset(masks[i], t, [&](PointSet s) { weight[i] += crowd[SubsetRank(s)]; });
-    std::vector<std::uint32_t> crowded = order;
+    std::vector<std::uint32_t> crowded = std::move(order);
     std::stable_sort(crowded.begin(), crowded.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return weight[a] > weight[b]; });
+    std::vector<std::uint32_t>().swap(weight);
+    std::vector<std::uint32_t>().swap(crowd);
     if (Clock::now() < deadline) offer(GreedyPass(masks, crowded, t, served, r.kept.size()));
     std::uint64_t state = options.seed * 0x9E3779B97F4A7C15ULL + 1;
     auto next = [&state] {

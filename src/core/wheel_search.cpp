@@ -96,7 +96,7 @@ class Annealer {
   // columns serve many sets).
   void RemoveCheapest() {
     const std::size_t n = blocks_.size();
-    const bool all = n * ServedPerBlock() <= 4'000'000;
+    const bool all = n * ServedPerBlock() <= 200'000;
     std::size_t best = rng_.Below(n);
     std::uint64_t bestLoss = ~std::uint64_t{0};
     for (std::size_t k = 0; k < (all ? n : std::min<std::size_t>(n, 8)); ++k) {
@@ -149,7 +149,7 @@ class Annealer {
   }
 
  private:
-  static constexpr double kHot = 0.9, kCold = 0.08, kCooling = 0.995;
+  static constexpr double kHot = 0.5, kCold = 0.05, kCooling = 0.999;
 
   std::uint64_t ServedPerBlock() const {
     std::uint64_t n = 0;
@@ -213,16 +213,40 @@ class Annealer {
   std::vector<std::uint32_t> open_;
 };
 
-// Takes columns away from a valid wheel while the annealing can repair the loss.
+// Takes columns away from a valid wheel while the annealing can repair the loss. The
+// annealing needs about as long to repair one missing column as several, so the sizes are
+// tried by halving the distance to the sizes that failed (at first those below the bound),
+// each try with a share of the time left.
 std::vector<PointSet> Shrink(int v, Guarantee g, std::vector<PointSet> start,
                              Clock::time_point deadline, Rng& rng, std::uint64_t bound) {
   if (!Annealer::Fits(v, g) || start.size() <= bound) return start;
-  Annealer a(v, g, start, rng);
   std::vector<PointSet> best = std::move(start);
-  while (Clock::now() < deadline && best.size() > bound && a.blocks().size() > 1) {
-    a.RemoveCheapest();
-    if (!a.Repair(deadline)) break;
-    best = a.blocks();
+  std::size_t failed = bound > 0 ? static_cast<std::size_t>(bound) - 1 : 0;
+  int tries = 0;
+  while (Clock::now() < deadline && best.size() > bound && best.size() > 1) {
+    const std::size_t step = std::max<std::size_t>(1, (best.size() - 1 - failed) / 3);
+    const std::size_t size = best.size() - step;
+    const auto now = Clock::now();
+    const auto slice = std::max<Clock::duration>(std::chrono::milliseconds(250), (deadline - now) / 3);
+    std::vector<PointSet> from = best;
+    if (tries++ % 2 == 1) {
+      // Every other try starts afresh from random columns, away from the structure of the
+      // construction the best came from.
+      from.clear();
+      while (from.size() < size) {
+        PointSet b = 0;
+        while (PointCount(b) < 6) b |= PointSet{1} << rng.Below(static_cast<std::uint64_t>(v));
+        from.push_back(b);
+      }
+    }
+    Annealer a(v, g, std::move(from), rng);
+    while (a.blocks().size() > size && Clock::now() < deadline) a.RemoveCheapest();
+    if (a.Repair(std::min(deadline, now + slice))) {
+      best = a.blocks();
+      // Luck can beat an earlier failure: below the new best only the bound is known.
+      if (failed + 1 >= best.size()) failed = bound > 0 ? static_cast<std::size_t>(bound) - 1 : 0;
+    } else if (size + 1 < best.size())
+      failed = size;  // too hard in a share of the time: try closer to the best
   }
   return best;
 }
@@ -271,7 +295,19 @@ struct Plan {
 
 class Planner {
  public:
-  explicit Planner(int t) : t_(t) {}
+  Planner(int t, Rng& rng) : t_(t), rng_(rng) {}
+
+  // Parts "t if m" with m > t small enough to anneal quickly are estimated by a short
+  // annealing of budget each; the others by their "t if t" wheel.
+  static bool QuickLotto(int v, Guarantee g) {
+    return v > 6 && g.m > g.t && Annealer::Fits(v, g) && SubsetCount(v, g.m) <= 200'000 &&
+           SubsetCount(5, g.t - 1) * SubsetCount(v - 7, g.m - g.t) <= 2'000;
+  }
+  // Each estimate may take budget, all of them together until the end.
+  void SetLeafBudget(Clock::duration budget, Clock::time_point end) {
+    budget_ = budget;
+    end_ = end;
+  }
 
   // The smallest plan by the quick wheels of its parts.
   const Plan& Best(int v, int m) {
@@ -303,10 +339,18 @@ class Planner {
     return plans_[key] = best;
   }
 
-  // The quick wheel of a part: "t if t" is one for any m ≥ t.
-  std::uint64_t Leaf(int v, int m) {
-    (void)m;
-    return Covering(v).blocks.size();
+  std::uint64_t Leaf(int v, int m) { return LeafWheel(v, m).blocks.size(); }
+  // The best wheel of a part known so far: "t if t" is one for any m ≥ t.
+  const Candidate& LeafWheel(int v, int m) {
+    if (!QuickLotto(v, {t_, m})) return Covering(v);
+    auto it = leaves_.find({v, m});
+    if (it == leaves_.end()) {
+      Candidate c = Covering(v);
+      c.blocks = Shrink(v, {t_, m}, std::move(c.blocks), std::min(end_, Clock::now() + budget_), rng_,
+                        LowerBound(v, {t_, m}));
+      it = leaves_.emplace(std::make_pair(v, m), std::move(c)).first;
+    }
+    return it->second;
   }
   const Candidate& Covering(int v) {
     auto it = coverings_.find(v);
@@ -316,8 +360,12 @@ class Planner {
 
  private:
   int t_;
+  Rng& rng_;
+  Clock::duration budget_{};
+  Clock::time_point end_{};
   std::map<std::pair<int, int>, Plan> plans_;
   std::map<int, Candidate> coverings_;
+  std::map<std::pair<int, int>, Candidate> leaves_;
 };
 
 // The columns of a plan over points 0..v−1, each part's wheel improved by the annealing
@@ -337,9 +385,8 @@ Candidate Realise(int v, int t, const Plan& plan, Planner& planner, Clock::time_
     }
     const auto now = Clock::now();
     const auto share = (deadline - now) / std::max(1, leaves--);
-    std::vector<PointSet> part = planner.Covering(size).blocks;
-    part = Shrink(size, {t, m}, part, now + share, rng,
-                  size > 6 ? LowerBound(size, {t, m}) : 1);
+    std::vector<PointSet> part = planner.LeafWheel(size, m).blocks;
+    if (size > 6) part = Shrink(size, {t, m}, std::move(part), now + share, rng, LowerBound(size, {t, m}));
     for (PointSet b : part) c.blocks.push_back(Pad(b << first, v));
     first += size;
   }
@@ -398,12 +445,18 @@ Wheel BuildWheel(int v, Guarantee g, const WheelOptions& options) {
       if (best.blocks.size() < before) best.origin += ", then simulated annealing";
     }
   } else {
-    Planner planner(g.t);
+    Planner planner(g.t, rng);
+    // A third of the time for the estimates of the parts.
+    int estimated = 0;
+    for (int a = 7; a < v; ++a)
+      for (int m = g.t + 1; m < g.m; ++m) estimated += Planner::QuickLotto(a, {g.t, m});
+    planner.SetLeafBudget(std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(options.seconds / 3 / std::max(1, estimated))),
+        Clock::now() + (deadline - Clock::now()) / 3);
     const Plan& plan = planner.Best(v, g.m);
     if (Annealer::Fits(v, g)) {
       // The whole wheel anneals: first a quick plan, then the columns themselves.
-      Plan quick = plan;
-      best = Realise(v, g.t, quick, planner, Clock::now(), rng);
+      best = Realise(v, g.t, plan, planner, Clock::now() + (deadline - Clock::now()) / 2, rng);
       const std::size_t before = best.blocks.size();
       best.blocks = Shrink(v, g, std::move(best.blocks), deadline, rng, bound);
       if (best.blocks.size() < before) best.origin += ", then simulated annealing";

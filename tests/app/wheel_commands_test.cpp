@@ -227,24 +227,43 @@ TEST(VerifyCommand, NamesTheFirstDrawOfAPlantedGap) {
       << six.out;
 }
 
-// A processed system: 1..10 in full development, Repeats = 1 against the latest draw
-// (5 12 20 28 36 44): one of 5 and 12 .. no, one of the drawn numbers among 1..10, i.e.
-// the columns holding 5 and five of the other nine.
+// The smallest number of columns such that each of them shares t numbers with one, by
+// every subset in turn.
+std::size_t BruteMinimum(const std::vector<Col>& columns, int t) {
+  std::vector<std::uint32_t> serves(columns.size(), 0);
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    for (std::size_t j = 0; j < columns.size(); ++j)
+      if (Common(columns[i], columns[j]) >= t) serves[i] |= 1u << j;
+  const std::uint32_t all = (1u << columns.size()) - 1;
+  std::size_t minimum = columns.size();
+  for (std::uint32_t mask = 1; mask <= all; ++mask) {
+    const std::size_t size = std::size_t(__builtin_popcount(mask));
+    if (size >= minimum) continue;
+    std::uint32_t got = 0;
+    for (std::uint32_t m = mask; m; m &= m - 1) got |= serves[std::size_t(__builtin_ctz(m))];
+    if (got == all) minimum = size;
+  }
+  return minimum;
+}
+
+// A processed system: 1..8 in full development, Repeats = 1 against the latest draw
+// (5 12 20 28 36 44): the 21 columns of 5 with five of the seven others.
 TEST(ReduceCommand, KeepsTheBruteForceMinimumOfAProcessedSystem) {
   Home home;
-  home.SetParams({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  home.SetParams({1, 2, 3, 4, 5, 6, 7, 8});
   processing::AllowedFlagRef(home.Params(), processing::cond::Repeats, 1) = 1;
   home.WriteParams(home.Params(), "SMALL");
   const CommandRun p = home.Run("process --archive SMALL");
   ASSERT_EQ(p.status, 0) << p.err;
   const std::vector<Col> proposed = home.Columns("SMALL");
-  ASSERT_EQ(proposed.size(), 126u);  // 5 with 5 of the 9 others
-  for (int t : {4, 5}) {
+  ASSERT_EQ(proposed.size(), 21u);
+  for (int t : {3, 4, 5}) {
     SCOPED_TRACE(t);
     const CommandRun r =
         home.Run("reduce --guarantee " + std::to_string(t) + " --seconds 2 SMALL --into R");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Col> kept = home.Columns("R");
+    EXPECT_EQ(kept.size(), BruteMinimum(proposed, t));
     for (const Col& c : proposed) {
       bool served = false;
       for (const Col& k : kept) served = served || Common(c, k) >= t;
@@ -252,8 +271,9 @@ TEST(ReduceCommand, KeepsTheBruteForceMinimumOfAProcessedSystem) {
     }
     for (const Col& k : kept) EXPECT_TRUE(std::count(proposed.begin(), proposed.end(), k));
     EXPECT_EQ(home.Columns("SMALL"), proposed);  // --into leaves the system as it was
-    EXPECT_EQ(home.SavedParams("R").Chosen[9], 1);
-    EXPECT_NE(r.out.find("SMALL: " + std::to_string(kept.size()) + " of 126 columns kept"),
+    EXPECT_EQ(home.SavedParams("R").Chosen[7], 1);
+    EXPECT_NE(r.out.find("SMALL: " + std::to_string(kept.size()) +
+                         " of 21 columns kept (the fewest possible)"),
               std::string::npos)
         << r.out;
   }
@@ -272,19 +292,7 @@ TEST(ReduceCommand, SmallSystemAgainstEverySubset) {
   home.SetColumns("S14", sorted);
   for (int t : {2, 3, 4}) {
     SCOPED_TRACE(t);
-    std::size_t minimum = sorted.size();
-    for (std::uint32_t mask = 1; mask < (1u << sorted.size()); ++mask) {
-      const std::size_t size = std::size_t(__builtin_popcount(mask));
-      if (size >= minimum) continue;
-      bool all = true;
-      for (const Col& c : sorted) {
-        bool served = false;
-        for (std::size_t k = 0; k < sorted.size(); ++k)
-          served = served || ((mask >> k & 1) && Common(c, sorted[k]) >= t);
-        all = all && served;
-      }
-      if (all) minimum = size;
-    }
+    const std::size_t minimum = BruteMinimum(sorted, t);
     home.SetColumns("S14", sorted);
     const CommandRun r = home.Run("reduce --guarantee " + std::to_string(t) + " S14");
     ASSERT_EQ(r.status, 0) << r.err;

@@ -271,6 +271,20 @@ TEST(WheelReduce, LargeSetsAreServedAndImprovedOverTime) {
   EXPECT_TRUE(std::is_sorted(told.rbegin(), told.rend()));  // each answer smaller
   EXPECT_EQ(told.back(), r.kept.size());
   EXPECT_LT(r.kept.size(), columns.size());
+  // A full development: the reduction is a wheel "T if 6" of its numbers.
+  std::vector<Column> full;
+  for (int mask = 0; mask < 1024; ++mask)
+    if (__builtin_popcount(static_cast<unsigned>(mask)) == 6) {
+      Column c{};
+      int k = 0;
+      for (int n = 0; n < 10; ++n)
+        if (mask >> n & 1) c.n[k++] = static_cast<std::uint8_t>(n + 1);
+      full.push_back(c);
+    }
+  o.better = nullptr;
+  const Reduction wheel = ReduceColumns(full, o);
+  EXPECT_TRUE(EveryColumnServed(full, wheel, 3));
+  EXPECT_EQ(wheel.kept.size(), 2u);  // the greedy passes alone keep more
   // T = 6 keeps each different column once.
   std::vector<Column> twice = {columns[0], columns[1], columns[0]};
   o.t = 6;
