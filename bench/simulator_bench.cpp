@@ -3,11 +3,11 @@
 //
 //   simulator_bench [DIR]
 //
-// Two figures for each method: the counting loop alone (SimulateColumns), and the simulator
-// window itself at speed step 21, driven by a front end that types the target and End and
-// presents the screen at most every 33 ms, as the terminal does. The pauses of the first
-// column (before End is read) run on the virtual clock, so the time is the program's work.
-// DIR (default: a directory under /tmp) receives BENCH.EM_.
+// Two figures for each method: the counting loop alone (SimulateColumn, the step the window
+// runs), and the simulator window itself at speed step 21, driven by a front end that types
+// the target and End and presents the screen at most every 33 ms, as the terminal does. The pauses
+// of the first column (before End is read) run on the virtual clock, so the time is the program's
+// work. DIR (default: a directory under /tmp) receives BENCH.EM_.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -102,7 +102,12 @@ void Measure(const char* label, BenchFrontEnd& front) {
   history::ResetSimulationFor();
   platform::SeedRandom(1);
   Clock::time_point t0 = Clock::now();
-  const std::uint32_t drawn = history::SimulateColumns(65535);
+  // The simulator's own step, without the window around it.
+  const processing::ConditionContext context =
+      history::SimulationContext(history::LastDraw.data(), history::Stats);
+  std::uint32_t drawn = 0;
+  std::uint8_t column[6];
+  while (history::Simulation.Total < 65535 && history::SimulateColumn(context, column)) ++drawn;
   double counting = std::chrono::duration<double>(Clock::now() - t0).count();
 
   systems::HasSimulation = false;

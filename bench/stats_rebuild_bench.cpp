@@ -1,4 +1,6 @@
-// Times the full rebuild of the statistics cache over a history file of draw records:
+// Times the full rebuild of the statistics cache over a history file of draw records, and the
+// check of a cache against the history that every start makes (reading the history and
+// recounting the numbers and column sums):
 //   stats_rebuild_bench [History.SD_] [repetitions]
 // Without arguments it uses the history built from data/draws.csv.
 #include <chrono>
@@ -35,5 +37,17 @@ int main(int argc, char** argv) {
   end = std::chrono::steady_clock::now();
   std::printf("one draw added: %.3f ms\n",
               std::chrono::duration<double, std::milli>(end - start).count());
+  history::BuildStats(draws.data(), draws.size(), cache);
+  bool agrees = true;
+  start = std::chrono::steady_clock::now();
+  for (int i = 0; i < repetitions; ++i) {
+    std::vector<history::DrawRecord> read;
+    agrees = history::ReadAllDraws(path, read) == 0 && agrees &&
+             history::StatsAgreeWithDraws(cache, read.data(), read.size());
+  }
+  end = std::chrono::steady_clock::now();
+  std::printf("check of the cache at the start (read and recount): %.3f ms (mean of %d)%s\n",
+              std::chrono::duration<double, std::milli>(end - start).count() / repetitions,
+              repetitions, agrees ? "" : "  DISAGREES");
   return 0;
 }

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "app/menu_bar.h"
 #include "core/backtest.h"
 #include "core/draw_history.h"
 #include "core/draw_merge.h"
 #include "core/draw_text.h"
+#include "core/home_directory.h"
 #include "core/stats_cache.h"
+#include "core/system_files.h"
 #include "platform/cp737.h"
 #include "platform/csv_reader.h"
 #include "platform/files.h"
-#include "app/menu_bar.h"
-#include "core/home_directory.h"
-#include "core/system_files.h"
 
 namespace app {
 
@@ -467,8 +467,8 @@ int Backtest(const BacktestOptions& o) {
                 "cannot read " + Utf8(systems::Files.Columns) + " (" + ErrorText(rc) + ")");
   if (skipped > 0)
     std::fprintf(stderr,
-                 "quintara backtest: %llu records of %s are not columns (or repeat one more "
-                 "than 255 times) and are left out\n",
+                 "quintara backtest: %llu records of %s are not columns (six different "
+                 "numbers 1..49, ascending) and are left out\n",
                  static_cast<unsigned long long>(skipped), Utf8(systems::Files.Columns).c_str());
   columns.Finish();
 

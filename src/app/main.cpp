@@ -36,6 +36,7 @@ struct Options {
   bool headless = false;
   std::string keys, screenFile, attrsFile, clock, home;
   bool clockGiven = false;
+  std::int64_t diskFree = -1;  // --disk-free: the stand-in small disk, -1 for the real ones
   bool mono = false;
   std::vector<std::string> rest;  // the system name, if any
 };
@@ -60,8 +61,9 @@ bool CheckOptions(Options& o) {
   // The home directory becomes the current one before the files are written.
   for (std::string* path : {&o.screenFile, &o.attrsFile})
     if (!path->empty()) *path = std::filesystem::absolute(*path).string();
-  if (!o.headless && (!o.screenFile.empty() || !o.attrsFile.empty() || o.clockGiven)) {
-    Usage("--screen, --attrs and --clock belong to headless mode (--keys)");
+  if (!o.headless &&
+      (!o.screenFile.empty() || !o.attrsFile.empty() || o.clockGiven || o.diskFree >= 0)) {
+    Usage("--screen, --attrs, --clock and --disk-free belong to headless mode (--keys)");
     return false;
   }
   return true;
@@ -117,6 +119,8 @@ int RunInteractiveOrHeadless(const Options& o) {
       return kUsageError;
     }
   }
+
+  if (o.diskFree >= 0) platform::SetStandInDiskRoom(o.diskFree);
 
   std::string message;
   if (systems::ChooseHomeDirectory(o.home, message) != 0) {
@@ -197,8 +201,9 @@ int ParseAndRun(int argc, char** argv) {
       "Quintara Lotto: systems for Lotto 6/49 on a text screen, and the commands that work "
       "without it.\n"
       "  quintara [--home DIR] [--mono] [SYSTEM]\n"
-      "  quintara --keys FILE|- [--screen FILE] [--attrs FILE] [--clock TIME] [--home DIR] "
-      "[--mono] [SYSTEM]\n"
+      "  quintara --keys FILE|- [--screen FILE] [--attrs FILE] [--clock TIME] [--disk-free "
+      "BYTES]\n"
+      "           [--home DIR] [--mono] [SYSTEM]\n"
       "  quintara COMMAND [OPTIONS]   (quintara COMMAND --help for its options)",
       "quintara"};
   cli.require_subcommand(0, 1);
@@ -216,6 +221,11 @@ int ParseAndRun(int argc, char** argv) {
       ->type_name("FILE");
   cli.add_option("--clock", o.clock, "headless: the virtual clock's start")
       ->type_name("\"YYYY-MM-DD HH:MM:SS\"");
+  cli.add_option("--disk-free", o.diskFree,
+                 "headless: a stand-in small disk of so many free bytes, to try the ways of "
+                 "the program with a full one")
+      ->type_name("BYTES")
+      ->check(CLI::NonNegativeNumber);
   cli.add_option("SYSTEM", o.rest, "the system to open (default NONAME)")
       ->expected(0, 1)
       ->type_name("");
@@ -346,7 +356,8 @@ int ParseAndRun(int argc, char** argv) {
     return RunInteractiveOrHeadless(o);
   }
   // The commands have no screen: the options of the program's screen do not apply.
-  for (const char* screenOption : {"--mono", "--keys", "--screen", "--attrs", "--clock"})
+  for (const char* screenOption :
+       {"--mono", "--keys", "--screen", "--attrs", "--clock", "--disk-free"})
     if (cli.count(screenOption) > 0) {
       Usage(std::string(screenOption) + " does not go with a command");
       return kUsageError;

@@ -167,8 +167,9 @@ void MenuLoop() {
   SystemName = FormSystemName(bar.hasArgument ? bar.argument.c_str() : nullptr);
   history::StartupChecks();
   DrawMenuBar(0);
+  history::TellDamagedLastDraw();
   systems::FormFileNames();
-  if (systems::LoadSystem() != 0) processing::ResetParams(processing::ResetPart::All);
+  systems::LoadSystemOrDefaults();
   DrawStatusLine();
   bar.barActive = false;
   bar.currentMenu = 1;

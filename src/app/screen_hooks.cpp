@@ -36,6 +36,7 @@ static_assert(SameNumber(core::Question::DiskFullGoOn, ui::Msg::DiskFullGoOn));
 static_assert(SameNumber(core::Question::DiskLimited, ui::Msg::DiskLimited));
 static_assert(SameNumber(core::Question::NoMemory, ui::Msg::NoMemory));
 static_assert(SameNumber(core::Question::SimulationDropped, ui::Msg::SimulationLost));
+static_assert(SameNumber(core::Question::ParamsSetAside, ui::Msg::ParamsSetAside));
 
 const std::uint8_t* CurrentChosen() {
   return processing::Params.Chosen;
@@ -58,6 +59,10 @@ ui::StatusFacts CurrentFacts(int chosenCount) {
 
 std::uint8_t AskOnScreen(core::Question question) {
   return ui::ShowMessage(static_cast<ui::Msg>(question));
+}
+
+void TellOnScreen(core::Question question, const std::string& detail) {
+  ui::ShowMessage(static_cast<ui::Msg>(question), detail);
 }
 
 bool RetryOnScreen() {
@@ -94,6 +99,7 @@ void InstallScreenHooks() {
   ui::SetStatusSource({&CurrentChosen, &CurrentFacts});
   core::Prompts p;
   p.ask = &AskOnScreen;
+  p.tell = &TellOnScreen;
   p.retryAfterError = &RetryOnScreen;
   p.endProgram = &EndOnScreen;
   p.rebuildingStatistics = &PleaseWait;

@@ -80,18 +80,29 @@ std::uint32_t SubsetRank(const std::uint8_t* numbers, int k) {
 }
 
 ColumnSubsetCounts::ColumnSubsetCounts(std::size_t expectedColumns, Method method)
-    : method_(method), six_(kSubsets6, 0), four_(kSubsets4, 0), three_(kSubsets3, 0) {
+    : method_(method), six_((kSubsets6 + 63) / 64, 0), four_(kSubsets4, 0), three_(kSubsets3, 0) {
   if (method_ == Method::Auto)
     method_ = expectedColumns >= kSummedFrom ? Method::Summed : Method::OneByOne;
 }
 
 ColumnSubsetCounts::~ColumnSubsetCounts() = default;
 
+std::uint32_t ColumnSubsetCounts::Six(std::uint32_t rank) const {
+  const std::uint32_t bit = (six_[rank / 64] >> (rank % 64)) & 1;
+  if (bit == 0 || copies_.empty()) return bit;
+  const auto it = copies_.find(rank);
+  return it == copies_.end() ? 1 : 1 + it->second;
+}
+
 bool ColumnSubsetCounts::Add(const std::uint8_t column[6]) {
   if (!IsColumn(column)) return false;
-  std::uint8_t& count = six_[SubsetRank(column, 6)];
-  if (count == 255) return false;
-  ++count;
+  const std::uint32_t rank = SubsetRank(column, 6);
+  std::uint64_t& word = six_[rank / 64];
+  const std::uint64_t bit = std::uint64_t{1} << (rank % 64);
+  if (word & bit)
+    ++copies_[rank];
+  else
+    word |= bit;
   ++columns_;
   if (method_ != Method::OneByOne) return true;
   std::uint8_t t[4];
@@ -114,10 +125,16 @@ void ColumnSubsetCounts::Finish() {
   // four-number subset holds it in two of its five-number subsets, one holding a
   // three-number subset in three of its four-number ones.
   std::vector<std::uint32_t> five(kSubsets5, 0);
-  const std::uint8_t* six = six_.data();
+  const std::uint64_t* six = six_.data();
+  const bool single = copies_.empty();
   ForEachSubset<5>([&](const std::uint8_t* a, std::uint32_t rank) {
     std::uint32_t sum = 0;
-    ForEachExtension<5>(a, [&](std::uint32_t r6) { sum += six[r6]; });
+    if (single)
+      ForEachExtension<5>(a, [&](std::uint32_t r6) {
+        sum += static_cast<std::uint32_t>((six[r6 / 64] >> (r6 % 64)) & 1);
+      });
+    else
+      ForEachExtension<5>(a, [&](std::uint32_t r6) { sum += Six(r6); });
     five[rank] = sum;
   });
   ForEachSubset<4>([&](const std::uint8_t* a, std::uint32_t rank) {
@@ -148,15 +165,16 @@ MatchCounts ColumnSubsetCounts::Match(const std::uint8_t draw[6]) const {
         }
       }
   // Five of the draw's numbers and one that is not among its six.
+  const std::uint32_t itself = SubsetRank(draw, 6);
   for (int out = 0; out < 6; ++out) {
     int k = 0;
     for (int i = 0; i < 6; ++i)
       if (i != out) t[k++] = draw[i];
     ForEachExtension<5>(t, [&](std::uint32_t r6) {
-      if (r6 != SubsetRank(draw, 6)) e5 += six_[r6];
+      if (r6 != itself) e5 += Six(r6);
     });
   }
-  const std::uint64_t e6 = six_[SubsetRank(draw, 6)];
+  const std::uint64_t e6 = Six(itself);
   const std::uint64_t e4 = s4 - 5 * e5 - 15 * e6;
   m.common[6] = e6;
   m.common[5] = e5;

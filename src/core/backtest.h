@@ -11,16 +11,17 @@
 //   one other (6 * 43 look-ups in the table of columns),
 // and then e4 = S4 − 5 e5 − 15 e6 and e3 = S3 − 4 e4 − 10 e5 − 20 e6.
 //
-// The columns are counted by their six-number subsets (one byte per possible column, 14 MB)
-// and their three- and four-number subsets. A few columns add to those tables one by one
-// (35 counts a column); many columns (above kSummedFrom) have them summed from the
-// six-number table through the five-number subsets (a fixed ~100 million steps), which is
-// what keeps a full development of 13,983,816 columns well under a second.
+// The columns are counted by their six-number subsets (a bit per possible column, 1.75 MB,
+// with the rare copies of a column counted aside) and their three- and four-number subsets.
+// A few columns add to those tables one by one (35 counts a column); many columns (from
+// kSummedFrom on) have them summed from the six-number table through the five-number
+// subsets (a fixed ~100 million steps), which keeps a full development of 13,983,816
+// columns well under a second.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace history {
@@ -41,8 +42,7 @@ class ColumnSubsetCounts {
   ColumnSubsetCounts& operator=(const ColumnSubsetCounts&) = delete;
 
   // Adds a column (six distinct numbers 1..49, ascending). A column that is not one is
-  // not counted and answers false; so is a column already added 255 times (the table
-  // holds a byte per column), which answers false as well.
+  // not counted and answers false.
   bool Add(const std::uint8_t column[6]);
   // After the last Add and before the first Match.
   void Finish();
@@ -54,7 +54,10 @@ class ColumnSubsetCounts {
  private:
   Method method_;
   std::size_t columns_ = 0;
-  std::vector<std::uint8_t> six_;     // per six-number subset: how many columns are it
+  std::uint32_t Six(std::uint32_t rank) const;  // the columns that are this subset
+
+  std::vector<std::uint64_t> six_;  // per six-number subset: a column is it
+  std::unordered_map<std::uint32_t, std::uint32_t> copies_;  // further copies of a column
   std::vector<std::uint32_t> four_;   // per four-number subset: columns holding it
   std::vector<std::uint32_t> three_;  // per three-number subset
 };

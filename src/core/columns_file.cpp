@@ -36,6 +36,9 @@ std::uint8_t AskIfInteractive(core::Question question) {
   return Run.interactive ? core::Ask(question) : 0;
 }
 
+// What a write to a full disk answers (ENOSPC).
+constexpr int kDiskFullError = 101;
+
 std::int32_t MeasureFree() {
   std::int64_t free = WorkDiskFree();
   if (free < 0) return 0;
@@ -155,6 +158,8 @@ bool FlushAfterAppend() {
   if (Writer.freeEstimate > kDiskFullBytes) return true;
   while (WorkDiskClass() == DiskClass::Full) {
     if (AskIfInteractive(core::Question::DiskFullGoOn) != 1) {
+      // Without anybody to ask, the run ends as a write to the full disk would.
+      if (!Run.interactive) platform::LastError = kDiskFullError;
       CloseColumnsFile(false);
       return false;
     }
@@ -233,7 +238,12 @@ void CloseColumnsFile(bool keep) {
     Writer.buffer = nullptr;
     Writer.count = 0;
   }
-  if (File.IsOpen()) platform::LastError = platform::CloseFile(File);
+  // The error that ended the run stays the one reported: a close that goes well does not
+  // clear it.
+  if (File.IsOpen()) {
+    const int closed = platform::CloseFile(File);
+    if (closed != 0) platform::LastError = closed;
+  }
   if (!keep) Run.abandoned = true;
 }
 

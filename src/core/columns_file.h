@@ -56,6 +56,7 @@ bool AppendColumns(const Column* columns, std::size_t n, std::int32_t lastCounte
                    std::size_t& done);
 bool FlushColumns();
 // keep = false marks the run abandoned. Buffered columns are written in either case.
+// LastError keeps the error that ended the run; only a failed close replaces it.
 void CloseColumnsFile(bool keep);
 
 // Opens the system's ".SG_" file for reading, in the retry idiom; without one, message 29.

@@ -187,11 +187,29 @@ void ReadLatestDraw() {
   rc = platform::CloseFile(f);
   platform::SetReadOnly(path, true);
   if (rc != 0) HistoryFailure(HistoryStep::Close, rc);
-  // The latest draw is the reference of the conditions that compare with it: a damaged
-  // record cannot serve, and is reported as a read error.
-  if (!IsValidDraw(last)) HistoryFailure(HistoryStep::Read, kReadError);
   DrawCount = static_cast<std::uint16_t>(count);
+  History.LastDrawRecord = count - 1;
+  History.DamagedLastDraw = 0;
+  if (!IsValidDraw(last)) {
+    // The latest draw is the reference of the conditions that compare with it, and a
+    // damaged record cannot serve: the latest valid one does, and the start says which
+    // record is damaged, so that it can be corrected in the winning-columns editor.
+    std::vector<DrawRecord> draws;
+    rc = ReadAllDraws(path, draws);
+    if (rc != 0) HistoryFailure(HistoryStep::Read, rc);
+    const std::int64_t latest = LatestValidDraw(draws);
+    if (latest < 0) HistoryFailure(HistoryStep::Read, kReadError);
+    last = draws[static_cast<std::size_t>(latest)];
+    History.LastDrawRecord = static_cast<std::uint32_t>(latest);
+    History.DamagedLastDraw = count;
+  }
   std::copy(last.numbers, last.numbers + 6, LastDraw.begin());
+}
+
+std::int64_t LatestValidDraw(const std::vector<DrawRecord>& draws) {
+  for (std::size_t i = draws.size(); i-- > 0;)
+    if (IsValidDraw(draws[i])) return static_cast<std::int64_t>(i);
+  return -1;
 }
 
 }  // namespace history

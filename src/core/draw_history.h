@@ -42,9 +42,14 @@ void SortNumbers(DrawRecord& d);
 
 // Program-wide state, read at start-up and kept current by the winning-columns editor.
 struct HistoryState {
-  std::array<std::uint8_t, 6> LastDraw{};  // the six numbers of the last record
+  std::array<std::uint8_t, 6> LastDraw{};  // the six numbers of the latest valid record
   std::uint16_t DrawCount = 0;             // records in the file
   std::uint8_t HistoryChange = 0;          // editor: 0 nothing, 1 one append, 255 more
+  // The record (from 0) LastDraw was taken from: the last one, unless damage made the
+  // latest records unusable. DamagedLastDraw: the draw number (from 1) of the last record
+  // when it is damaged, else 0; the start tells the user of it.
+  std::uint32_t LastDrawRecord = 0;
+  std::uint32_t DamagedLastDraw = 0;
 };
 extern HistoryState History;
 // Convenience references into History (the names the rest of the program uses).
@@ -89,8 +94,11 @@ std::string TooManyDrawsText();
 
 // Start-up step: reads DrawCount and LastDraw from the history file, without retry; on
 // failure ends the application with the "-RS/-SK/-RD/-CL" message (an empty file fails at
-// the read with 100, and so does a damaged last record). More than 65535 records end it
-// with TooManyDrawsText.
+// the read with 100, and so does a history without one valid record). A damaged last
+// record does not stop the start: LastDraw is the latest valid draw before it, and
+// DamagedLastDraw names it. More than 65535 records end it with TooManyDrawsText.
 void ReadLatestDraw();
+// The latest valid record of draws: its index, or -1 when none is valid.
+std::int64_t LatestValidDraw(const std::vector<DrawRecord>& draws);
 
 }  // namespace history

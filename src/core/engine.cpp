@@ -96,6 +96,43 @@ int ThreadCount() {
   return std::clamp(n, 1, 256);
 }
 
+// The worker threads of a run. However the run ends (its last chunk, a stop, or the end of
+// the program unwinding through it: ExitProgram, the end of a key script), they are told to
+// quit and joined before the state they share goes; a thread still joinable at its
+// destruction would end the program with std::terminate.
+class Workers {
+ public:
+  Workers(std::mutex& m, std::condition_variable& wake, bool& quit)
+      : m_(m), wake_(wake), quit_(quit) {}
+  Workers(const Workers&) = delete;
+  Workers& operator=(const Workers&) = delete;
+  ~Workers() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      quit_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : pool_) t.join();
+  }
+
+  // Starts up to count threads running work; fewer when the system refuses more.
+  template <typename Work>
+  void Start(int count, Work& work) {
+    pool_.reserve(static_cast<std::size_t>(count));
+    try {
+      for (int i = 0; i < count; ++i) pool_.emplace_back(work);
+    } catch (const std::system_error&) {
+      // Fewer threads than asked for: the ones that started do the work.
+    }
+  }
+
+ private:
+  std::mutex& m_;
+  std::condition_variable& wake_;
+  bool& quit_;  // guarded by m_
+  std::vector<std::thread> pool_;
+};
+
 // Takes the chunks over in order: their columns to the file, their counts to Analysis, the
 // counters to the screen, and between two chunks a look at the keyboard.
 class ChunkRunner {
@@ -209,13 +246,10 @@ class ChunkRunner {
         toMain.notify_one();
       }
     };
-    std::vector<std::thread> pool;
-    pool.reserve(static_cast<std::size_t>(threads - 1));
-    try {
-      for (int i = 0; i < std::min(threads - 1, n); ++i) pool.emplace_back(work);
-    } catch (const std::system_error&) {
-      // Fewer threads than asked for: the ones that started do the work.
-    }
+    // Declared after everything the workers use, so that it is destroyed (and they are
+    // joined) first.
+    Workers workers(m, toWorkers, quit);
+    workers.Start(std::min(threads - 1, n), work);
 
     bool finished = true;
     for (int k = 0; k < n && finished; ++k) {
@@ -268,12 +302,6 @@ class ChunkRunner {
       }
       toWorkers.notify_one();  // one slot freed: one worker to wake
     }
-    {
-      std::lock_guard<std::mutex> lock(m);
-      quit = true;
-    }
-    toWorkers.notify_all();
-    for (std::thread& t : pool) t.join();
     return finished;
   }
 

@@ -13,7 +13,9 @@
 //
 // Threads that evaluate (the calling thread and its workers): Run.threads when set, else the
 // environment variable QUINTARA_THREADS, else one per core (std::thread::hardware_concurrency).
-// QUINTARA_THREADS=1 evaluates on the calling thread alone.
+// QUINTARA_THREADS=1 evaluates on the calling thread alone. However a run ends, also when the
+// end of the program (ExitProgram, the end of a key script) unwinds through it from a
+// question or the help, the workers are stopped and joined before the engine returns.
 #pragma once
 
 #include <cstdint>

@@ -26,6 +26,9 @@ int ChooseHomeDirectory(const std::string& homeArg, std::string& message, NewHom
     return 3;
   }
   HomeDir = platform::CurrentDir();
+  // What saves of an earlier run left when it was killed on the way: the temporary files
+  // beside the parameters, analyses and simulations of the systems and the ".SD_" files.
+  platform::RemoveLeftoverTemporaries(HomeDir, {".DF_", ".AN_", ".EM_", ".SD_"});
   return 0;
 }
 

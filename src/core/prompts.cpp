@@ -24,6 +24,10 @@ std::uint8_t Ask(Question question) {
   return installed.ask ? installed.ask(question) : 0;
 }
 
+void Tell(Question question, const std::string& detail) {
+  if (installed.tell) installed.tell(question, detail);
+}
+
 bool AskRetry() {
   return installed.retryAfterError && installed.retryAfterError();
 }

@@ -20,6 +20,7 @@ enum class Question : std::uint16_t {
   DiskFullGoOn = 31,         // full while writing: "Enter" to give another directory
   DiskLimited = 34,          // little space left
   NoMemory = 40,             // no memory for the columns buffer
+  ParamsSetAside = 203,      // a damaged ".DF_" kept under another name (Tell: the name)
   SimulationDropped = 1051,  // the simulation no longer matches the history
 };
 
@@ -32,6 +33,8 @@ struct RunKeys {
 struct Prompts {
   // Shows a message and answers as ShowMessage does (1: a question answered with Enter).
   std::uint8_t (*ask)(Question question) = nullptr;
+  // Shows a message that names something (a file name), as ShowMessage with a detail does.
+  void (*tell)(Question question, const std::string& detail) = nullptr;
   // A file operation failed with platform::LastError: true when it is to be tried again.
   bool (*retryAfterError)() = nullptr;
   // Ends the program after a fatal failure of the history or statistics files, with the
@@ -58,6 +61,7 @@ const Prompts& CurrentPrompts();
 
 // The installed prompts, each answering "no" (0, false) when none is installed.
 std::uint8_t Ask(Question question);
+void Tell(Question question, const std::string& detail);
 bool AskRetry();
 [[noreturn]] void EndProgram(const std::string& message);
 void RebuildingStatistics();

@@ -5,6 +5,9 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/cp737.h"
+#include "platform/files.h"
+
 namespace history {
 
 namespace fs = std::filesystem;
@@ -66,28 +69,16 @@ int Install(const std::string& dir, const std::vector<std::string>& shippedDirs,
     fs::path to = fs::path(WithSlash(dir) + name);
     fs::path from = fs::path(source + name);
     if (!fs::is_regular_file(from, ec) || !NeedsCopy(name, from, to)) continue;
-    // Copied aside and renamed into place: an interrupted first start leaves no torn file
-    // that the next start would take for the history.
-    fs::path temp = to;
-    temp += ".part";
-    fs::remove(temp, ec);
-    fs::copy_file(from, temp, ec);
-    if (!ec) {
-      fs::permissions(temp,
-                      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                          fs::perms::others_read,
-                      ec);
-      // The history is read-only except while the program writes it.
-      if (!ec && std::string(name) == kShippedFiles[0])
-        fs::permissions(temp,
-                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                        fs::perm_options::remove, ec);
-      if (!ec) fs::rename(temp, to, ec);
-    }
-    if (ec) {
-      message = "cannot copy " + from.string() + " to " + to.string() + ": " + ec.message();
-      std::error_code ignored;
-      fs::remove(temp, ignored);
+    // Saved whole (a temporary file renamed into place): an interrupted first start leaves
+    // no torn file that the next start would take for the history.
+    const std::string contents = Contents(from);
+    const std::string target = platform::Utf8ToCp737(to.string());
+    int rc = platform::SaveWholeFile(target, contents.data(), contents.size());
+    // The history is read-only except while the program writes it.
+    if (rc == 0 && std::string(name) == kShippedFiles[0]) rc = platform::SetReadOnly(target, true);
+    if (rc != 0) {
+      message = "cannot copy " + from.string() + " to " + to.string() + " (error " +
+                std::to_string(rc) + ")";
       return -1;
     }
     ++copied;

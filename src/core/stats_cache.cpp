@@ -137,6 +137,37 @@ void BuildStats(const DrawRecord* draws, std::size_t count, StatsCache& s) {
     if (AddDrawToStats(s, draws[i], previous)) previous = &draws[i];
 }
 
+bool StatsAgreeWithDraws(const StatsCache& s, const DrawRecord* draws, std::size_t count) {
+  // The number of the latest valid draw (from 1) that had each number and each column sum,
+  // 0 for none: the delay is the count of valid draws after it.
+  std::uint32_t numberCount[49] = {}, numberLatest[49] = {};
+  std::uint32_t sumCount[259] = {}, sumLatest[259] = {};
+  const processing::ConditionContext none{};
+  std::uint32_t valid = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const DrawRecord& d = draws[i];
+    if (!IsValidDraw(d)) continue;
+    ++valid;
+    for (int k = 0; k < 6; ++k) {
+      ++numberCount[d.numbers[k] - 1];
+      numberLatest[d.numbers[k] - 1] = valid;
+    }
+    const int sum = processing::ConditionValue(processing::cond::SumColumn, d.numbers, none);
+    if (sum < 1 || sum > 259) return false;
+    ++sumCount[sum - 1];
+    sumLatest[sum - 1] = valid;
+  }
+  auto same = [valid](std::uint16_t appearances, std::uint16_t delay, std::uint32_t n,
+                      std::uint32_t latest) { return appearances == n && delay == valid - latest; };
+  for (int n = 0; n < 49; ++n)
+    if (!same(s.NumberStats[n][0], s.NumberStats[n][1], numberCount[n], numberLatest[n]))
+      return false;
+  for (int v = 0; v < 259; ++v)
+    if (!same(s.ColumnSumStats[0][v], s.ColumnSumStats[1][v], sumCount[v], sumLatest[v]))
+      return false;
+  return true;
+}
+
 namespace {
 
 // Writes Stats as the only record of the cache file; giving up leaves the file as it was.
@@ -195,6 +226,23 @@ void UpdateStatistics(std::uint8_t mode) {
   SaveStats();
 }
 
+namespace {
+
+// Whether the cache just read can be shown to be that of the history; in doubt, no. The
+// editor writes the cache after the draws, so a history changed later was not counted.
+bool CacheBelongsToHistory(const std::string& cachePath) {
+  const std::string historyPath = HistoryFilePath();
+  std::int64_t cacheTime = 0, historyTime = 0;
+  if (platform::ModifiedTime(cachePath, cacheTime) != 0 ||
+      platform::ModifiedTime(historyPath, historyTime) != 0 || historyTime > cacheTime)
+    return false;
+  std::vector<DrawRecord> draws;
+  if (ReadAllDraws(historyPath, draws) != 0) return false;
+  return StatsAgreeWithDraws(Stats, draws.data(), draws.size());
+}
+
+}  // namespace
+
 void LoadStatistics() {
   std::string path = StatsFilePath();
   auto failure = [](std::string_view suffix, int code) {
@@ -221,6 +269,7 @@ void LoadStatistics() {
     }
     rc = platform::CloseFile(f);
     if (rc != 0) failure("-C", rc);
+    if (!rebuild) rebuild = !CacheBelongsToHistory(path);
   }
   if (rebuild) {
     core::RebuildingStatistics();

@@ -75,6 +75,11 @@ int LastValueIndex(int condition);
 // and answers false. BuildStats = zeroed cache + AddDrawToStats over all draws.
 bool AddDrawToStats(StatsCache& s, const DrawRecord& draw, const DrawRecord* previous);
 void BuildStats(const DrawRecord* draws, std::size_t count, StatsCache& s);
+// The check of a cache against a history, at a small part of the cost of BuildStats: the
+// appearances and delays of every number and of every column sum are counted again from
+// the valid draws and compared with s. A cache of another history (a draw more or less,
+// another number in any draw) fails it.
+bool StatsAgreeWithDraws(const StatsCache& s, const DrawRecord* draws, std::size_t count);
 
 // mode 255 rebuilds Stats from the history file; mode 1 adds the last draw of the
 // history to a Stats that holds all the earlier ones. History failures end the
@@ -83,7 +88,10 @@ void UpdateStatistics(std::uint8_t mode);
 // Start-up: reads the cache file; when missing, writes "Παρακαλώ περιμένετε . . . . ." on a
 // new line and rebuilds it. Other failures end the application ("Πρόβλημα στο Αρχείο
 // Ενημέρωσης. -RS/-RD/-C" + code). A file of the wrong size is a read error (100) and is
-// rebuilt like a missing one.
+// rebuilt like a missing one. So is a cache that cannot be shown to belong to the history:
+// one older than the history file (the history changed after the cache was written, as
+// when the program was killed in the winning-columns editor), or one that fails
+// StatsAgreeWithDraws.
 void LoadStatistics();
 
 }  // namespace history

@@ -86,6 +86,23 @@ const std::string& PathOfKind(int kind) {
   }
 }
 
+// Renames the ".DF_" that failed to load to the first free one of NAME.DF_.damaged,
+// NAME.DF_.damaged2 .. NAME.DF_.damaged9 and says so; giving up (or nine names taken)
+// leaves it where it is.
+void KeepDamagedParams() {
+  constexpr int kNameTaken = 80;
+  const std::string& path = Files.Params;
+  for (int copy = 1; copy <= 9; ++copy) {
+    const std::string aside =
+        path + ".damaged" + (copy == 1 ? std::string() : std::to_string(copy));
+    const int rc = core::Retry([&] { return platform::RenameNoReplace(path, aside); }, kNameTaken);
+    if (rc == kNameTaken) continue;
+    if (rc == 0)
+      core::Tell(core::Question::ParamsSetAside, aside.substr(aside.find_last_of('/') + 1));
+    return;
+  }
+}
+
 }  // namespace
 
 void ResetSystemState() {
@@ -162,6 +179,13 @@ int LoadSystem() {
   }
   CheckSimulation();
   return 0;
+}
+
+void LoadSystemOrDefaults() {
+  const int rc = LoadSystem();
+  if (rc == 0) return;
+  if (rc != kFileNotFound && platform::FileExists(Files.Params)) KeepDamagedParams();
+  processing::ResetParams(processing::ResetPart::All, 0);
 }
 
 void EmergencySaveParams() {

@@ -70,6 +70,12 @@ int SaveParams();
 // the simulation (CheckSimulation). Answers 0 on success, else the error that stopped it:
 // 2 when the system has no ".DF_" (no message), 100 for a file of the wrong size.
 int LoadSystem();
+// LoadSystem, and when it fails, the defaults (ResetParams) in its place. A ".DF_" that
+// exists but cannot be loaded is first set aside as NAME.DF_.damaged (or .damaged2 to
+// .damaged9 when that name is taken), and the user told so (core::Tell, ParamsSetAside),
+// so that no later save (asked, or on a termination signal) writes over what may still be
+// recovered.
+void LoadSystemOrDefaults();
 // The crash path: saves SystemParams with async-signal-safe calls only, no dialogs.
 void EmergencySaveParams();
 

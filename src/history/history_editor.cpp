@@ -116,9 +116,9 @@ struct OpenHistory {
   }
 };
 
-// Alt-X from inside the editor: a history that the editor has changed must not be left
-// with statistics of the old one (an existing cache is trusted at the next start), so they
-// are brought up to date before the program ends.
+// Alt-X from inside the editor: the statistics of a history that the editor has changed are
+// brought up to date before the program ends, so that the next start finds a cache that
+// belongs to the history and need not count it again.
 void AskExit(OpenHistory& history) {
   if (ui::ShowMessage(ui::Msg::ConfirmExit) != 1) return;
   history.Close();
@@ -285,10 +285,17 @@ void Editor::Correct() {
   SortNumbers(copy);
   page_[cursor_] = copy;
   DrawRow(cursor_, 1);
-  bool differs = !std::equal(copy.numbers, copy.numbers + 6, LastDraw.begin());
-  if (differs && first_ + cursor_ == total_) {
-    std::copy(copy.numbers, copy.numbers + 6, LastDraw.begin());
-    systems::DropSimulation();
+  // LastDraw is the latest valid draw: the last record, or, while the last record is
+  // damaged, the latest valid one before it. A saved draw is always valid.
+  const bool differs = !std::equal(copy.numbers, copy.numbers + 6, LastDraw.begin());
+  const bool last = first_ + cursor_ == total_;
+  if (last || (History.DamagedLastDraw != 0 && index >= History.LastDrawRecord)) {
+    History.LastDrawRecord = index;
+    if (last) History.DamagedLastDraw = 0;
+    if (differs) {
+      std::copy(copy.numbers, copy.numbers + 6, LastDraw.begin());
+      systems::DropSimulation();
+    }
   }
 }
 
@@ -324,13 +331,14 @@ void Editor::Append() {
     DrawRows(1, 1);
   }
   std::copy(d.numbers, d.numbers + 6, LastDraw.begin());
+  History.LastDrawRecord = total_ - 1;
+  History.DamagedLastDraw = 0;
   ++DrawCount;
   systems::DropSimulation();
 }
 
 void Editor::ClearRow(int row) {
-  ui::WriteAt(kX + 1, ScreenRow(row), Attr(ui::LightGray, ui::White),
-                 std::string(43, ' '));
+  ui::WriteAt(kX + 1, ScreenRow(row), Attr(ui::LightGray, ui::White), std::string(43, ' '));
 }
 
 // Del: the draw under the cursor leaves the history, after a question; the draws after it

@@ -1,5 +1,6 @@
 #include "history/simulator.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -87,19 +88,14 @@ bool DrawRandomColumn(int m, std::uint8_t column[6]) {
   return true;
 }
 
-std::uint32_t SimulateColumns(std::uint32_t target) {
-  if (target > kMaxSimulatedColumns) target = kMaxSimulatedColumns;
-  const processing::ConditionContext context = SimulationContext(LastDraw.data(), Stats);
-  std::uint32_t drawn = 0;
-  std::uint8_t column[6];
-  while (Simulation.Total < target) {
-    if (!DrawRandomColumn(processing::Params.Method, column)) break;
-    ++Simulation.Total;
-    ++drawn;
-    processing::SortColumn(column);
-    CountColumnValues(Simulation, column, context);
-  }
-  return drawn;
+bool SimulateColumn(const processing::ConditionContext& context, std::uint8_t column[6]) {
+  if (!DrawRandomColumn(processing::Params.Method, column)) return false;
+  ++Simulation.Total;
+  std::uint8_t sorted[6];
+  std::copy(column, column + 6, sorted);
+  processing::SortColumn(sorted);
+  CountColumnValues(Simulation, sorted, context);
+  return true;
 }
 
 namespace {
@@ -308,8 +304,7 @@ void Simulator::Run() {
   const processing::ConditionContext context = SimulationContext(LastDraw.data(), Stats);
   std::uint8_t column[6] = {};
   for (;;) {
-    if (!DrawRandomColumn(processing::Params.Method, column)) break;
-    ++Simulation.Total;
+    if (!SimulateColumn(context, column)) break;
     ++run_.runCount;
     ShowRunCount();
     ShowTotal();
@@ -326,8 +321,6 @@ void Simulator::Run() {
     }
     if (!run_.stop) Wait(3);
     if (run_.delay > 0) UnmarkAll(column);
-    processing::SortColumn(column);
-    CountColumnValues(Simulation, column, context);
     if (platform::KeyWaiting()) RunKey(platform::ReadKey());
     platform::PresentIfDue();
     LastSimulatorRun = run_;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/conditions.h"
 #include "core/simulation_record.h"
 
 namespace history {
@@ -26,10 +27,11 @@ void ResetSimulationFor();
 // A simulation is stale when its draw count or its last draw differs from the history's.
 bool SimulationIsStale(const SimulationRecord& r);
 
-// Draws and counts columns without the screen until the record's total reaches target
-// (1..65535): the counting loop of the simulator at speed 21 (benchmarks, tests).
-// Answers the number of columns drawn.
-std::uint32_t SimulateColumns(std::uint32_t target);
+// One step of the simulator: draws a random column of the current method into column (in
+// drawing order, as the window shows it), adds 1 to the record's total and counts the
+// column's values under context. Answers false, changing nothing, when the method cannot
+// complete a column.
+bool SimulateColumn(const processing::ConditionContext& context, std::uint8_t column[6]);
 
 // Working state of the last run (tests): columns drawn in it, the speed step, the sound.
 struct SimulatorRun {

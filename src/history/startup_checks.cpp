@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "ui/colours.h"
 #include "ui/menu.h"
+#include "ui/messages.h"
 #include "ui/program_end.h"
 #include "ui/text_writer.h"
 #include "ui/window_stack.h"
@@ -64,6 +65,11 @@ void StartupChecks() {
 
   ShadeScreen();
   AboutBox();
+}
+
+void TellDamagedLastDraw() {
+  if (History.DamagedLastDraw != 0)
+    ui::ShowMessage(ui::Msg::DamagedLastDraw, std::to_string(History.DamagedLastDraw));
 }
 
 }  // namespace history

@@ -6,6 +6,9 @@
 namespace history {
 
 void StartupChecks();
+// After the menu bar is drawn: message 104 naming the damaged last record of the history,
+// when the start had to take an earlier draw as the latest (ReadLatestDraw).
+void TellDamagedLastDraw();
 
 // The printer settings step. The printing subsystem installs its loader here; until it
 // does, start-up leaves the printer settings as they are.

@@ -2,11 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +25,7 @@ constexpr int kFileNotFound = 2;
 constexpr int kPathNotFound = 3;
 constexpr int kAccessDenied = 5;
 constexpr int kNoMoreFiles = 18;
+constexpr int kFileExists = 80;
 constexpr int kReadError = 100;
 constexpr int kWriteError = 101;
 
@@ -82,11 +86,13 @@ int ModeFor(OpenMode mode) {
   return O_RDONLY;
 }
 
-// New files get what the user's umask allows, like any file the user creates.
-mode_t NewFileMode() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
+// The stand-in small disk (SetStandInDiskRoom): bytes free at the start, -1 for none, and
+// what WriteBytes has written since. Used by the program's thread only.
+std::int64_t standInRoom = -1;
+std::int64_t standInWritten = 0;
+
+std::int64_t StandInFree() {
+  return std::max<std::int64_t>(0, standInRoom - standInWritten);
 }
 
 }  // namespace
@@ -187,16 +193,22 @@ int ReadBytes(FileHandle& f, void* buffer, std::size_t n) {
 int WriteBytes(FileHandle& f, const void* data, std::size_t n) {
   const auto* p = static_cast<const char*>(data);
   std::size_t done = 0;
-  while (done < n) {
-    ssize_t w = ::write(f.fd, p + done, n - done);
+  // On the stand-in disk only what fits is written, and the rest fails as on a full disk.
+  std::size_t allowed = n;
+  if (standInRoom >= 0)
+    allowed = static_cast<std::size_t>(
+        std::min<std::int64_t>(StandInFree(), static_cast<std::int64_t>(n)));
+  while (done < allowed) {
+    ssize_t w = ::write(f.fd, p + done, allowed - done);
     if (w < 0) {
       if (errno == EINTR) continue;
       return Fail();
     }
     if (w == 0) return kWriteError;
     done += static_cast<std::size_t>(w);
+    if (standInRoom >= 0) standInWritten += w;
   }
-  return 0;
+  return done == n ? 0 : kWriteError;
 }
 
 int SeekTo(FileHandle& f, std::uint64_t offset) {
@@ -246,12 +258,47 @@ int FileSizeOf(std::string_view path, std::uint64_t& size) {
   return 0;
 }
 
+int ModifiedTime(std::string_view path, std::int64_t& nanoseconds) {
+  struct stat st {};
+  if (::stat(DiskPath(path).c_str(), &st) != 0) return Fail();
+  nanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+  return 0;
+}
+
+int RenameNoReplace(std::string_view from, std::string_view to) {
+  const std::string source = DiskPath(from), target = DiskPath(to);
+  struct stat st {};
+  if (::lstat(source.c_str(), &st) != 0) return Fail();
+  if (!S_ISREG(st.st_mode)) return kAccessDenied;
+  if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+    return 0;
+  if (errno == EEXIST) return kFileExists;
+  if (errno != EINVAL && errno != ENOSYS) return Fail();
+  // A file system without the flag: a hard link cannot replace a name either.
+  if (::link(source.c_str(), target.c_str()) != 0) return errno == EEXIST ? kFileExists : Fail();
+  if (::unlink(source.c_str()) != 0) {
+    const int rc = Fail();
+    ::unlink(target.c_str());
+    return rc;
+  }
+  return 0;
+}
+
 int SetReadOnly(std::string_view path, bool readOnly) {
   std::string disk = DiskPath(path);
   struct stat st {};
-  if (::stat(disk.c_str(), &st) != 0) return Fail();
+  if (::lstat(disk.c_str(), &st) != 0) return Fail();
+  // Only a regular file of this name carries the mark: a directory in its place and the
+  // target of a link (which may lie anywhere) keep their modes.
+  if (!S_ISREG(st.st_mode)) return 0;
   mode_t mode = st.st_mode & 07777;
   mode = readOnly ? (mode & ~static_cast<mode_t>(0222)) : (mode | S_IWUSR);
+  if (::fchmodat(AT_FDCWD, disk.c_str(), mode, AT_SYMLINK_NOFOLLOW) == 0) return 0;
+  // EOPNOTSUPP: a link has taken the file's place since, or (without /proc) the C library
+  // cannot change a mode without following links; the file was a regular one just now.
+  if (errno != EOPNOTSUPP) return Fail();
+  if (::lstat(disk.c_str(), &st) != 0) return Fail();
+  if (!S_ISREG(st.st_mode)) return 0;
   if (::chmod(disk.c_str(), mode) != 0) return Fail();
   return 0;
 }
@@ -263,29 +310,153 @@ int IsReadOnly(std::string_view path, bool& readOnly) {
   return 0;
 }
 
-int SaveWholeFile(std::string_view path, const void* data, std::size_t n) {
-  std::string disk = DiskPath(path);
-  struct stat st {};
-  if (::stat(disk.c_str(), &st) == 0) {
-    // A read-only file stays as it is, as DOS would refuse to write it.
-    if (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0) return kAccessDenied;
+namespace {
+
+// The temporary files of the saves. The contents go into an unnamed file in the target's
+// directory (O_TMPFILE) where the file system offers one; it is given a name only to be
+// renamed over the target at once, so that a save killed on the way leaves no name behind.
+// Elsewhere, and where an unnamed file cannot be named, a new name TARGET.XXXXXX (six
+// letters or digits) is created with O_EXCL | O_NOFOLLOW. Either way no existing file and
+// no link is ever opened. Everything here is async-signal-safe: the crash path saves with it.
+
+constexpr char kTempLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kTempLength = 7;  // ".XXXXXX"
+constexpr int kTempAttempts = 100;
+constexpr char kCrashSaveSuffix[] = ".crash-save";  // the temporary name of earlier versions
+
+std::atomic<std::uint64_t> tempCounter{0};
+static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
+
+// Writes ".XXXXXX", a name not given before by this process, at out (8 bytes with the 0).
+void FormTempSuffix(char* out) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  std::uint64_t v = static_cast<std::uint64_t>(now.tv_nsec) ^
+                    (static_cast<std::uint64_t>(now.tv_sec) << 30) ^
+                    (static_cast<std::uint64_t>(::getpid()) << 40);
+  v += tempCounter.fetch_add(1) * 0x9E3779B97F4A7C15ull;
+  // splitmix64's finaliser: neighbouring inputs give unrelated names.
+  v = (v ^ (v >> 30)) * 0xBF58476D1CE4E5B9ull;
+  v = (v ^ (v >> 27)) * 0x94D049BB133111EBull;
+  v ^= v >> 31;
+  out[0] = '.';
+  for (std::size_t i = 1; i < kTempLength; ++i) {
+    out[i] = kTempLetters[v % (sizeof kTempLetters - 1)];
+    v /= sizeof kTempLetters - 1;
   }
-  std::string temp = disk + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return Fail();
-  FileHandle f{fd};
-  int rc = WriteBytes(f, data, n);
-  if (rc == 0 && ::fchmod(fd, NewFileMode()) != 0) rc = Fail();
-  if (rc == 0 && ::fsync(fd) != 0) rc = Fail();
-  if (::close(fd) != 0 && rc == 0) rc = Fail();
-  if (rc == 0 && ::rename(temp.c_str(), disk.c_str()) != 0) rc = Fail();
-  if (rc != 0) {
-    ::unlink(temp.c_str());
+  out[kTempLength] = 0;
+}
+
+int WriteAllTo(int fd, const void* data, std::size_t n) {
+  const auto* p = static_cast<const char*>(data);
+  std::size_t done = 0;
+  while (done < n) {
+    ssize_t w = ::write(fd, p + done, n - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0) return DosError(errno);
+    if (w == 0) return kWriteError;
+    done += static_cast<std::size_t>(w);
+  }
+  return 0;
+}
+
+// "/proc/self/fd/N" into out (32 bytes).
+void ProcFdPath(int fd, char* out) {
+  static const char kPrefix[] = "/proc/self/fd/";
+  std::size_t n = 0;
+  for (; kPrefix[n] != 0; ++n) out[n] = kPrefix[n];
+  char digits[12];
+  std::size_t k = 0;
+  unsigned v = static_cast<unsigned>(fd);
+  do {
+    digits[k++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  while (k > 0) out[n++] = digits[--k];
+  out[n] = 0;
+}
+
+// Gives the unnamed file fd a new name temp (target + ".XXXXXX", formed here; tail points
+// at its suffix). Answers 0, or -1 when it cannot be named here.
+int NameUnnamedFile(int fd, char* temp, char* tail) {
+  char self[32];
+  ProcFdPath(fd, self);
+  for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
+    FormTempSuffix(tail);
+    if (::linkat(AT_FDCWD, self, AT_FDCWD, temp, AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno == EEXIST) continue;
+    // Without /proc: the same by the descriptor itself, where that is permitted.
+    if (::linkat(fd, "", AT_FDCWD, temp, AT_EMPTY_PATH) == 0) return 0;
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
+}
+
+// A new file of a new name temp (formed here at tail), read-write; -1 with errno.
+int CreateNamedFile(char* temp, char* tail) {
+  for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
+    FormTempSuffix(tail);
+    int fd = ::open(temp, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// The directory part of path into dir (a buffer of the path's size + 2): up to its last
+// "/", or "." without one.
+void DirectoryOf(const char* path, std::size_t len, char* dir) {
+  std::size_t slash = len;
+  while (slash > 0 && path[slash - 1] != '/') --slash;
+  if (slash == 0) {
+    dir[0] = '.';
+    dir[1] = 0;
+    return;
+  }
+  for (std::size_t i = 0; i < slash; ++i) dir[i] = path[i];
+  dir[slash] = 0;
+}
+
+// The save itself: target is a UTF-8 path of len bytes; temp and dir are buffers of
+// len + kTempLength + 1 bytes. New files get the mode the user's umask leaves of 0666, like
+// any file the user creates. write: how the contents reach the file (WriteBytes, with the
+// stand-in disk, or the crash path's plain writes).
+template <typename Write>
+int SaveThroughTemporary(const char* target, std::size_t len, char* temp, char* dir, Write write) {
+  for (std::size_t i = 0; i <= len; ++i) temp[i] = target[i];
+  char* tail = temp + len;
+  DirectoryOf(target, len, dir);
+  bool named = false;
+  int fd = ::open(dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    int rc = write(fd);
+    if (rc == 0 && ::fsync(fd) != 0) rc = DosError(errno);
+    if (rc == 0) named = NameUnnamedFile(fd, temp, tail) == 0;
+    if (::close(fd) != 0 && rc == 0) rc = DosError(errno);
+    if (rc != 0) {
+      if (named) ::unlink(temp);
+      return rc;
+    }
+  }
+  if (!named) {
+    // No unnamed file here (or none that can be named): a new name of its own.
+    fd = CreateNamedFile(temp, tail);
+    if (fd < 0) return DosError(errno);
+    int rc = write(fd);
+    if (rc == 0 && ::fsync(fd) != 0) rc = DosError(errno);
+    if (::close(fd) != 0 && rc == 0) rc = DosError(errno);
+    if (rc != 0) {
+      ::unlink(temp);
+      return rc;
+    }
+  }
+  if (::rename(temp, target) != 0) {
+    const int rc = DosError(errno);
+    ::unlink(temp);
     return rc;
   }
   // The rename itself reaches the disk with the directory.
-  std::string dir = disk.substr(0, disk.find_last_of('/') + 1);
-  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dfd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);
@@ -293,33 +464,84 @@ int SaveWholeFile(std::string_view path, const void* data, std::size_t n) {
   return 0;
 }
 
+}  // namespace
+
+int SaveWholeFile(std::string_view path, const void* data, std::size_t n) {
+  std::string disk = DiskPath(path);
+  struct stat st {};
+  if (::stat(disk.c_str(), &st) == 0) {
+    // A read-only file stays as it is, as DOS would refuse to write it.
+    if (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0) return kAccessDenied;
+  }
+  std::string temp(disk.size() + kTempLength + 1, '\0'), dir(temp.size(), '\0');
+  return SaveThroughTemporary(disk.c_str(), disk.size(), temp.data(), dir.data(), [&](int fd) {
+    FileHandle f{fd};
+    return WriteBytes(f, data, n);
+  });
+}
+
 int SaveWholeFileFromSignal(const char* utf8Path, const void* data, std::size_t n) {
-  char temp[4096];
+  char temp[4096], dir[4096];
   std::size_t len = 0;
   while (utf8Path[len] != 0) ++len;
-  static const char kSuffix[] = ".crash-save";
-  if (len + sizeof kSuffix > sizeof temp) return kPathNotFound;
-  for (std::size_t i = 0; i < len; ++i) temp[i] = utf8Path[i];
-  for (std::size_t i = 0; i < sizeof kSuffix; ++i) temp[len + i] = kSuffix[i];
-  int fd = ::open(temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return DosError(errno);
-  const auto* p = static_cast<const char*>(data);
-  std::size_t done = 0;
-  int rc = 0;
-  while (done < n) {
-    ssize_t w = ::write(fd, p + done, n - done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      rc = w < 0 ? DosError(errno) : kWriteError;
-      break;
-    }
-    done += static_cast<std::size_t>(w);
+  if (len + kTempLength + 1 > sizeof temp) return kPathNotFound;
+  return SaveThroughTemporary(utf8Path, len, temp, dir,
+                              [&](int fd) { return WriteAllTo(fd, data, n); });
+}
+
+namespace {
+
+bool IsTempLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+bool EndsWithAsciiFolded(std::string_view name, std::string_view suffix) {
+  if (suffix.size() > name.size()) return false;
+  std::string_view tail = name.substr(name.size() - suffix.size());
+  for (std::size_t i = 0; i < suffix.size(); ++i) {
+    char a = tail[i], b = suffix[i];
+    if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 32);
+    if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 32);
+    if (a != b) return false;
   }
-  if (rc == 0 && ::fsync(fd) != 0) rc = DosError(errno);
-  if (::close(fd) != 0 && rc == 0) rc = DosError(errno);
-  if (rc == 0 && ::rename(temp, utf8Path) != 0) rc = DosError(errno);
-  if (rc != 0) ::unlink(temp);
-  return rc;
+  return true;
+}
+
+// TARGET.XXXXXX or TARGET.crash-save, with TARGET ending in one of the suffixes.
+bool IsLeftoverName(std::string_view name, std::initializer_list<std::string_view> suffixes) {
+  std::string_view target;
+  constexpr std::string_view crash(kCrashSaveSuffix);
+  if (name.size() > crash.size() && name.substr(name.size() - crash.size()) == crash) {
+    target = name.substr(0, name.size() - crash.size());
+  } else {
+    if (name.size() <= kTempLength || name[name.size() - kTempLength] != '.') return false;
+    for (std::size_t i = name.size() - kTempLength + 1; i < name.size(); ++i)
+      if (!IsTempLetter(name[i])) return false;
+    target = name.substr(0, name.size() - kTempLength);
+  }
+  for (std::string_view s : suffixes)
+    if (target.size() > s.size() && EndsWithAsciiFolded(target, s)) return true;
+  return false;
+}
+
+}  // namespace
+
+int RemoveLeftoverTemporaries(std::string_view dir,
+                              std::initializer_list<std::string_view> suffixes) {
+  std::string disk = DiskPath(dir);
+  if (disk.empty()) disk = ".";
+  DIR* d = ::opendir(disk.c_str());
+  if (d == nullptr) return 0;
+  const int dfd = ::dirfd(d);
+  int removed = 0;
+  while (dirent* e = ::readdir(d)) {
+    if (!IsLeftoverName(e->d_name, suffixes)) continue;
+    struct stat st {};
+    if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::unlinkat(dfd, e->d_name, 0) == 0) ++removed;
+  }
+  ::closedir(d);
+  return removed;
 }
 
 int LoadWholeFile(std::string_view path, void* data, std::size_t n) {
@@ -367,8 +589,14 @@ void ClearFreeDiskSpaceOverride() {
   freeSpaceOverridden = false;
 }
 
+void SetStandInDiskRoom(std::int64_t freeBytes) {
+  standInRoom = freeBytes < 0 ? -1 : freeBytes;
+  standInWritten = 0;
+}
+
 std::int64_t FreeDiskSpace(std::string_view path) {
   if (freeSpaceOverridden) return freeSpaceOverride;
+  if (standInRoom >= 0) return StandInFree();
   std::string disk = DiskPath(path);
   struct statvfs vfs {};
   if (::statvfs(disk.empty() ? "." : disk.c_str(), &vfs) != 0) return -1;

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,16 +36,32 @@ int DeleteFile(std::string_view path);
 int RenameFile(std::string_view from, std::string_view to);
 bool FileExists(std::string_view path);
 int FileSizeOf(std::string_view path, std::uint64_t& size);
-// The read-only attribute is the file's write permission.
+// The moment of the file's last change (its contents), in nanoseconds since the epoch.
+int ModifiedTime(std::string_view path, std::int64_t& nanoseconds);
+// Renames a regular file to a name that is not taken: error 80 (file exists) when to
+// exists, also as a link or a directory, and 5 when from is not a regular file; nothing is
+// ever replaced.
+int RenameNoReplace(std::string_view from, std::string_view to);
+// The read-only attribute is the file's write permission. Only a regular file of that name
+// is marked or unmarked: a link (and its target) and a directory are left as they are.
 int SetReadOnly(std::string_view path, bool readOnly);
 int IsReadOnly(std::string_view path, bool& readOnly);
 
 // Whole-record files: a save writes a temporary file in the same directory, flushes it
-// and renames it over the old one. A load of a file of another size is error 100.
+// and renames it over the old one (a link of the file's name is replaced, never followed).
+// The temporary file is unnamed where the file system allows (a save killed on the way
+// leaves nothing), else a new name PATH.XXXXXX; it never opens an existing file or link.
+// A load of a file of another size is error 100.
 int SaveWholeFile(std::string_view path, const void* data, std::size_t n);
 int LoadWholeFile(std::string_view path, void* data, std::size_t n);
 // Like SaveWholeFile but only async-signal-safe calls (the crash path saves with it).
 int SaveWholeFileFromSignal(const char* utf8Path, const void* data, std::size_t n);
+// Removes from dir what saves of earlier runs left when they were killed on the way:
+// regular files named TARGET.XXXXXX (six letters or digits) or TARGET.crash-save whose
+// TARGET ends with one of the suffixes (without regard to case). Links, directories and
+// other names stay. Answers how many were removed.
+int RemoveLeftoverTemporaries(std::string_view dir,
+                              std::initializer_list<std::string_view> suffixes);
 
 // Directory search: names (code page 737, without directory) of regular files in dir
 // whose name ends with the suffix, compared without regard to case. Error 18 when none.
@@ -55,6 +72,10 @@ std::int64_t FreeDiskSpace(std::string_view path);
 // cleared.
 void OverrideFreeDiskSpace(std::int64_t bytes);
 void ClearFreeDiskSpaceOverride();
+// A stand-in small disk (headless --disk-free, tests): from the call on every disk has
+// freeBytes free, less what WriteBytes has written since; a write beyond that writes what
+// fits and fails with 101, as on a full disk. Negative: the real disks again.
+void SetStandInDiskRoom(std::int64_t freeBytes);
 // The current directory, ending with "/".
 std::string CurrentDir();
 int ChangeDir(std::string_view path);

@@ -145,7 +145,8 @@ void DeleteBox(int x, int y) {
     }
   }
   if (key == platform::keys::kEnter && current == 0) {
-    if (ui::ShowMessage(ui::Msg::AreYouSure) == 1) core::Retry([] { return platform::DeleteFile(Files.Columns); });
+    if (ui::ShowMessage(ui::Msg::AreYouSure) == 1)
+      core::Retry([] { return platform::DeleteFile(Files.Columns); });
   } else if (key == platform::keys::kEnter && current == 1) {
     if (ui::ShowMessage(ui::Msg::DeleteSystem) == 1) {
       bool erased = false;
@@ -153,7 +154,7 @@ void DeleteBox(int x, int y) {
       if (erased) {
         SystemName = "NONAME";
         FormFileNames(SystemName);
-        if (LoadSystem() != 0) processing::ResetParams(processing::ResetPart::All, 0);
+        LoadSystemOrDefaults();
         ui::DrawStatusLine();
       }
     }

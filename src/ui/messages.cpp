@@ -47,9 +47,11 @@ const Entry kCatalogue[] = {
     {53, Kind::AnyKeyPeek, " Ο Εκτυπωτής No 3 είναι εκτός λειτουργίας."_cp},
     {55, Kind::Question, " Να Διακοπεί η Εκτύπωση"_cp},
     {100, Kind::Question, " Η στήλη που επεξεργαστήκατε, να σωθεί"_cp},
+    {104, Kind::Esc, " Χαλασμένη κλήρωση "_cp},
     {200, Kind::Question, " Nα Διαγραφεί το "_cp},
     {201, Kind::Question, " Να σωθούν οι παράμετροι του "_cp},
     {202, Kind::Esc, " Εχει Ηδη γίνει Εγγραφη των Παραμέτρων."_cp},
+    {203, Kind::Esc, " Χαλασμένες παράμετροι. Φυλάχτηκαν στο "_cp},
     {250, Kind::Esc, " Αυτό το όνομα ΗΔΗ υπάρχει στον κατάλογο."_cp},
     {1000, Kind::Question, " Υπαρξη εξομοιωμένων στηλών άλλης Μεθόδου. Διαγραφή"_cp},
     {1001, Kind::Esc, " Το εύρος των Εξομοιωμένων Στηλών είναι: 1.."_cp},
@@ -98,7 +100,7 @@ void Bracketed(std::string_view open, std::string_view value, std::string_view c
   Put(OnRed(LightGray), close);
 }
 
-void WriteMessageText(std::uint16_t code, const Entry* e) {
+void WriteMessageText(std::uint16_t code, const Entry* e, std::string_view detail) {
   const std::uint8_t white = OnRed(White);
   if (!e) {
     Put(white, "  " + std::to_string(code));
@@ -124,6 +126,11 @@ void WriteMessageText(std::uint16_t code, const Entry* e) {
       break;
   }
   Put(white, e->text);
+  if (m == Msg::DamagedLastDraw) {
+    Bracketed("[ ", detail, " ]");
+    Put(white, ". Διορθώστε τη στις Νικήτριες Στήλες."_cp);
+  }
+  if (m == Msg::ParamsSetAside) Bracketed("[ ", detail, " ]");
   if (m == Msg::DeleteSystem || m == Msg::SaveParams)
     Bracketed("[ ", CurrentStatusFacts(0).systemName, " ]");
   if (m == Msg::SimulationRange) Put(white, "65535");
@@ -297,10 +304,14 @@ std::string_view GraphErrorText(std::int32_t code) {
 }  // namespace
 
 std::uint8_t ShowMessage(Msg message) {
+  return ShowMessage(message, {});
+}
+
+std::uint8_t ShowMessage(Msg message, std::string_view detail) {
   const auto code = static_cast<std::uint16_t>(message);
   if (!OpenDialogLine()) return 0;
   const Entry* e = Find(code);
-  WriteMessageText(code, e);
+  WriteMessageText(code, e, detail);
   std::uint8_t answer = 0;
   switch (e ? e->kind : Kind::Key) {
     case Kind::Question:
@@ -364,8 +375,10 @@ std::string_view MessageText(Msg message) {
   const Entry* e = Find(code);
   if (e == nullptr) return {};
   switch (code) {
+    case 104:
     case 200:
     case 201:
+    case 203:
     case 1001:
     case 2000:
     case 2001:

@@ -17,9 +17,9 @@
 
 #include "core/draw_history.h"
 #include "core/draw_text.h"
+#include "core/params.h"
 #include "core/simulation_record.h"
 #include "core/stats_cache.h"
-#include "core/params.h"
 #include "test_support.h"
 
 namespace {
@@ -276,6 +276,31 @@ TEST(ImportDraws, OverlapsConflictsAndCheck) {
             std::string::npos)
       << r.err;
   EXPECT_EQ(home.History(), history);
+}
+
+TEST(ImportDraws, AHistoryTakesAtMost65535Draws) {
+  // One draw a day from 1990-01-01: 65,535 of them fill the history, one more is refused.
+  std::string text;
+  int y = 1990, m = 1, d = 1;
+  for (int i = 0; i < 65536; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%04d-%02d-%02d,1,2,3,4,5,6\n", y, m, d);
+    text += line;
+    if (++d > history::DaysInMonth(m, y)) {
+      d = 1;
+      if (++m > 12) m = 1, ++y;
+    }
+  }
+  Home home;
+  const std::string full = text.substr(0, text.size() - 23);
+  CommandRun r = home.Import("--check " + home.Write("full.csv", full));
+  EXPECT_EQ(r.status, 0) << r.err;
+  r = home.Import(home.Write("more.csv", text));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("the history would hold 65536 draws; it holds at most 65535"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(home.Has("History.SD_"));
 }
 
 TEST(ImportDraws, AFailingWriteLeavesTheOldHistory) {

@@ -92,12 +92,10 @@ TEST(Backtest, WhatIsNoColumnIsNotCounted) {
   EXPECT_FALSE(counts.Add(unsorted));
   EXPECT_FALSE(counts.Add(zero));
   EXPECT_FALSE(counts.Add(fifty));
-  EXPECT_TRUE(counts.Add(good));
-  for (int i = 1; i < 255; ++i) EXPECT_TRUE(counts.Add(good));
-  EXPECT_FALSE(counts.Add(good));  // the 256th copy of one column
+  for (int i = 0; i < 300; ++i) EXPECT_TRUE(counts.Add(good));  // copies are counted too
   counts.Finish();
-  EXPECT_EQ(counts.columns(), 255u);
-  EXPECT_EQ(counts.Match(good).common[6], 255u);
+  EXPECT_EQ(counts.columns(), 300u);
+  EXPECT_EQ(counts.Match(good).common[6], 300u);
 }
 
 }  // namespace

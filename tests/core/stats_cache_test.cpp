@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -325,14 +327,56 @@ TEST_F(StatsCacheFile, MissingOrWrongSizeCacheIsRebuilt) {
   }
 }
 
-TEST_F(StatsCacheFile, ExistingCacheIsTrusted) {
-  history_test::UseHome(dir, history_test::ShippedDraws());
-  StatsCache marked{};
-  marked.NumberStats[0][0] = 4242;
-  testing_support::WriteFileText(
-      CachePath(), std::string(reinterpret_cast<const char*>(&marked), sizeof marked));
-  history::LoadStatistics();
-  EXPECT_TRUE(SameBytes(history::Stats, marked));
+// At the start a cache is used as it was read only when it can be shown to be that of the
+// history: written after the history's last change and agreeing with a recount of it.
+// Anything in doubt is counted again.
+TEST_F(StatsCacheFile, ACacheThatCannotBeShownToBelongToTheHistoryIsRebuilt) {
+  const std::vector<DrawRecord> draws(history_test::ShippedDraws().begin(),
+                                      history_test::ShippedDraws().begin() + 300);
+  auto withNumber = [&](std::size_t at, int k, int n) {
+    std::vector<DrawRecord> d = draws;
+    d[at].numbers[k] = static_cast<std::uint8_t>(n);
+    history::SortNumbers(d[at]);
+    return d;
+  };
+  std::vector<DrawRecord> oneMore = draws;
+  oneMore.push_back(draws[5]);
+  std::vector<DrawRecord> otherDate = draws;
+  otherDate[299].day = otherDate[299].day % 28 + 1;
+  std::uint8_t unused = 1;  // a number draw 10 does not have
+  while (std::count(draws[10].numbers, draws[10].numbers + 6, unused) != 0) ++unused;
+  struct Case {
+    const char* name;
+    std::vector<DrawRecord> counted;  // the history the cache was built from
+    bool historyNewer;                // the history file changed after the cache
+    bool kept;
+  } cases[] = {
+      {"the cache of this history", draws, false, true},
+      {"the cache of this history, the history written since", draws, true, false},
+      {"a draw fewer", {draws.begin(), draws.end() - 1}, false, false},
+      {"a draw more", oneMore, false, false},
+      {"another number in an old draw", withNumber(10, 0, unused), false, false},
+      {"another date only (the statistics hold none)", otherDate, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    history_test::UseHome(dir, draws);
+    auto cache = Build(c.counted);
+    cache->PositionStats[0][43][20] = 4242;  // a word the recount does not look at
+    testing_support::WriteFileText(
+        CachePath(), std::string(reinterpret_cast<const char*>(cache.get()), sizeof *cache));
+    namespace fs = std::filesystem;
+    const auto cacheTime = fs::last_write_time(CachePath());
+    fs::last_write_time(dir.File("History.SD_"),
+                        cacheTime + std::chrono::seconds(c.historyNewer ? 10 : -10));
+    history::ResetStats();
+    history::LoadStatistics();
+    auto expected = c.kept ? std::move(cache) : Build(draws);
+    EXPECT_TRUE(SameBytes(history::Stats, *expected));
+    auto bytes = history_test::ReadBytes(CachePath());
+    ASSERT_EQ(bytes.size(), sizeof(StatsCache));
+    EXPECT_EQ(std::memcmp(bytes.data(), expected.get(), sizeof(StatsCache)), 0);
+  }
 }
 
 }  // namespace

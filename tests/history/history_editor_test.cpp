@@ -126,9 +126,10 @@ TEST(WinningColumnsEditor, AppendShowsTheSortedDrawAndUpdatesByOneDraw) {
   TempDir home;
   auto draws = FirstDraws(5);
   history_test::UseHome(home, draws);
-  // A trusted cache with a mark the update does not touch: an incremental update keeps it.
+  // The cache of this history with a mark the update does not touch (and the start's check
+  // of the cache does not look at): an incremental update keeps it.
   auto marked = Build(draws);
-  marked->ColumnSumStats[0][258] = 100;
+  marked->PositionStats[0][43][20] = 100;
   WriteCache(home, *marked);
   const std::string append =
       std::string(kOpenEditor) + "<F4>" + TypeDraw({45, 3, 17, 9, 30, 1}, 7, 9, 2025) + "<F2>";
@@ -153,7 +154,7 @@ TEST(WinningColumnsEditor, AppendShowsTheSortedDrawAndUpdatesByOneDraw) {
   WriteCache(home, *marked);
   RunHeadless(home.path(), append + "<Enter><Esc>");
   auto expected = Build(ReadHistory(home));
-  expected->ColumnSumStats[0][258] = 100;
+  expected->PositionStats[0][43][20] = 100;
   auto cache = history_test::ReadBytes(home.File("UpDate.SD_"));
   ASSERT_EQ(cache.size(), sizeof(StatsCache));
   EXPECT_EQ(std::memcmp(cache.data(), expected.get(), sizeof(StatsCache)), 0);
@@ -170,7 +171,7 @@ TEST(WinningColumnsEditor, TwoAppendsOrACorrectionRebuildTheStatistics) {
     auto draws = FirstDraws(20);
     history_test::UseHome(home, draws);
     auto marked = Build(draws);
-    marked->ColumnSumStats[0][258] = 100;
+    marked->PositionStats[0][43][20] = 100;
     WriteCache(home, *marked);
     RunHeadless(home.path(), open + keys + "<Esc>");
     auto now = ReadHistory(home);
@@ -248,6 +249,91 @@ TEST(WinningColumnsEditor, SaveIsAskedOnlyForACompleteDrawOfDifferentNumbers) {
                history_test::ReadBytes(home.File("UpDate.SD_")).size() != sizeof(StatsCache));
 }
 
+// The program killed while the editor is open (a script that runs out is the power going)
+// leaves a history changed after its statistics were written: the next start counts them
+// again instead of trusting the old file.
+TEST(WinningColumnsEditor, AKillWithTheEditorOpenLeavesNoStaleStatistics) {
+  const auto draws = FirstDraws(20);
+  std::uint8_t unused = 1;  // a number the draw on page row 17 does not have
+  while (std::count(draws[16].numbers, draws[16].numbers + 6, unused) != 0) ++unused;
+  const struct Case {
+    const char* name;
+    std::string keys;
+  } cases[] = {
+      {"after an append", "<F4>" + TypeDraw({1, 2, 3, 4, 5, 6}, 1, 1, 2026) + "<F2><Enter>"},
+      {"after a correction of an older draw",
+       "<Up><Up><Up><F3>" + std::to_string(unused) + "<Enter><F2><Enter>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir home;
+    history_test::UseHome(home, draws);
+    RunHeadless(home.path(), "x");
+    RunHeadless(home.path(), kOpenEditor + c.keys);
+    const auto changed = ReadHistory(home);
+    ASSERT_NE(std::memcmp(Build(changed).get(), Build(draws).get(), sizeof(StatsCache)), 0);
+    auto cache = history_test::ReadBytes(home.File("UpDate.SD_"));
+    ASSERT_EQ(cache.size(), sizeof(StatsCache));
+    ASSERT_EQ(std::memcmp(cache.data(), Build(draws).get(), sizeof(StatsCache)), 0);
+
+    RunHeadless(home.path(), "x");
+    cache = history_test::ReadBytes(home.File("UpDate.SD_"));
+    ASSERT_EQ(cache.size(), sizeof(StatsCache));
+    EXPECT_EQ(std::memcmp(cache.data(), Build(changed).get(), sizeof(StatsCache)), 0);
+  }
+}
+
+// A last record with a 0 byte does not stop the start: the start names the draw, takes the
+// latest valid one before it as the latest draw, and the editor opens on it to correct it.
+TEST(WinningColumnsEditor, ADamagedLastDrawIsNamedAtTheStartAndCorrectedHere) {
+  const struct Case {
+    const char* name;
+    std::vector<DrawRecord> damaged;  // after five valid draws
+  } cases[] = {
+      {"a zero number", {Draw({0, 9, 30, 33, 36, 37}, 30, 8, 2025)}},
+      {"a zero day", {Draw({7, 9, 30, 33, 36, 37}, 0, 8, 2025)}},
+      {"two records of zeros", {DrawRecord{}, DrawRecord{}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir home;
+    auto draws = FirstDraws(5);
+    draws.insert(draws.end(), c.damaged.begin(), c.damaged.end());
+    history_test::UseHome(home, draws);
+    const std::string number = std::to_string(draws.size());
+    const int row = static_cast<int>(draws.size());
+
+    HeadlessRun start = RunHeadless(home.path(), "x");
+    EXPECT_EQ(start.status, 0);
+    EXPECT_EQ(start.stdoutText.find("Πρόβλημα"), std::string::npos) << start.stdoutText;
+    const std::string message =
+        " Χαλασμένη κλήρωση [ " + number + " ]. Διορθώστε τη στις Νικήτριες Στήλες.";
+    EXPECT_EQ(start.Text(1, 24, 80).rfind(message, 0), 0u) << start.Text(1, 24, 80);
+    EXPECT_EQ(start.Text(69, 24, 11), "Πατήστε Esc");
+    EXPECT_EQ(start.Text(1, 1, 8), "  Aρχεία");
+    // The statistics are those of the valid draws.
+    auto cache = history_test::ReadBytes(home.File("UpDate.SD_"));
+    ASSERT_EQ(cache.size(), sizeof(StatsCache));
+    EXPECT_EQ(std::memcmp(cache.data(), Build(draws).get(), sizeof(StatsCache)), 0);
+
+    HeadlessRun editor = RunHeadless(home.path(), std::string("x<Esc>") + kOpenEditor);
+    EXPECT_EQ(CursorRow(editor), row);
+    EXPECT_EQ(DrawNumberAt(editor, row), std::string(4 - number.size(), ' ') + number);
+
+    RunHeadless(home.path(), std::string("x<Esc>") + kOpenEditor + "<F3>" +
+                                 TypeDraw({2, 9, 30, 33, 36, 37}, 30, 8, 2025) +
+                                 "<F2><Enter><Esc>");
+    const auto corrected = ReadHistory(home);
+    ASSERT_EQ(corrected.size(), draws.size());
+    EXPECT_TRUE(history::IsValidDraw(corrected.back()));
+    cache = history_test::ReadBytes(home.File("UpDate.SD_"));
+    ASSERT_EQ(cache.size(), sizeof(StatsCache));
+    EXPECT_EQ(std::memcmp(cache.data(), Build(corrected).get(), sizeof(StatsCache)), 0);
+    HeadlessRun after = RunHeadless(home.path(), "x");
+    EXPECT_EQ(after.Text(1, 24, 80).find("Χαλασμένη"), std::string::npos);
+  }
+}
+
 }  // namespace
 
 // The editor run in-process, so that its beeps, the shared state it keeps current and the
@@ -260,6 +346,7 @@ class EditorInProcess : public systems_test::SystemsTest {
     ASSERT_EQ(history::WriteHistoryFile(history::HistoryFilePath(), draws), 0);
     history::DrawCount = static_cast<std::uint16_t>(draws.size());
     std::copy(draws.back().numbers, draws.back().numbers + 6, history::LastDraw.begin());
+    history::History.LastDrawRecord = static_cast<std::uint32_t>(draws.size() - 1);
   }
   // Runs the editor on keys; answers the bells rung. keys that stop inside leave the screen.
   std::uint32_t Run(const std::string& keys, bool endsInside = false) {

@@ -1,5 +1,6 @@
 // Start-up checks and the about box, through the real program.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -32,8 +33,8 @@ TEST(StartupChecks, HistoryFailuresEndWithTheirMessage) {
        false,
        "Πρόβλημα στο Ιστορικό Αρχείο. -RS5"},
       {"empty history", {}, true, "Πρόβλημα στο Ιστορικό Αρχείο. -RD100"},
-      {"damaged last draw",
-       {Draw({1, 2, 3, 4, 5, 6}), Draw({0, 0, 0, 0, 0, 0})},
+      {"no valid draw at all",
+       {Draw({0, 0, 0, 0, 0, 0}), Draw({1, 1, 2, 3, 4, 5})},
        true,
        "Πρόβλημα στο Ιστορικό Αρχείο. -RD100"},
       {"more than 65535 draws", std::vector<DrawRecord>(65536, Draw({1, 2, 3, 4, 5, 6})), true,
@@ -71,11 +72,14 @@ TEST(StartupChecks, OneDrawIsEnoughAndAMissingCacheIsBuiltOnce) {
   // No printer settings file: the defaults are used and nothing is written.
   EXPECT_FALSE(std::filesystem::exists(home.File("PRNS.SD_")));
 
-  // The next start trusts the file it finds.
-  cache[0] = 0x55;
-  testing_support::WriteFileText(home.File("UpDate.SD_"), std::string(cache.begin(), cache.end()));
+  // The next start uses the file it finds: it is not written again.
+  struct stat before {
+  }, after{};
+  ASSERT_EQ(::stat(home.File("UpDate.SD_").c_str(), &before), 0);
   RunHeadless(home.path(), "");
-  EXPECT_EQ(history_test::ReadBytes(home.File("UpDate.SD_"))[0], 0x55);
+  ASSERT_EQ(::stat(home.File("UpDate.SD_").c_str(), &after), 0);
+  EXPECT_EQ(before.st_ino, after.st_ino);
+  EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
 }
 
 TEST(AboutBox, TypesTheTitleCentredAndLeavesTheCreditLine) {
@@ -166,6 +170,24 @@ TEST_F(StartupInProcess, ReadsTheLatestDrawAndFormsTheGlobalNames) {
   EXPECT_FALSE(history_test::IsWritable(Path("History.SD_")));
   EXPECT_EQ(Text(2, 25, 14), "Quintara Lotto");
   EXPECT_EQ(Text(1, 1, 1), "▒");
+}
+
+TEST_F(StartupInProcess, ADamagedLastDrawGivesWayToTheLatestValidOne) {
+  const std::vector<DrawRecord> draws = {Draw({3, 8, 15, 22, 40, 41}), Draw({1, 2, 3, 4, 5, 49}, 2),
+                                         Draw({0, 2, 3, 4, 5, 49}, 3),
+                                         Draw({1, 2, 3, 4, 5, 49}, 0)};
+  ASSERT_EQ(history::WriteHistoryFile(history::HistoryFilePath(), draws), 0);
+  history::ReadLatestDraw();
+  EXPECT_EQ(history::DrawCount, 4);
+  EXPECT_EQ(history::LastDraw, (std::array<std::uint8_t, 6>{1, 2, 3, 4, 5, 49}));
+  EXPECT_EQ(history::History.LastDrawRecord, 1u);
+  EXPECT_EQ(history::History.DamagedLastDraw, 4u);
+  EXPECT_FALSE(history_test::IsWritable(Path("History.SD_")));
+
+  ASSERT_EQ(history::WriteHistoryFile(history::HistoryFilePath(), {draws[0], draws[1]}), 0);
+  history::ReadLatestDraw();
+  EXPECT_EQ(history::History.LastDrawRecord, 1u);
+  EXPECT_EQ(history::History.DamagedLastDraw, 0u);
 }
 
 }  // namespace

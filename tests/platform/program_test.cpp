@@ -4,17 +4,20 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
 
+#include "core/params.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -87,6 +90,10 @@ TEST(Headless, ScriptFromStandardInputAndBadUsage) {
   EXPECT_EQ(Shell("'" + bin + "' --keys '" + home.path() + "' 2>/dev/null"), 2);  // a directory
   EXPECT_EQ(Shell("'" + bin + "' --keys '" + home.File("none") + "' 2>/dev/null"), 2);
   EXPECT_EQ(Shell("'" + bin + "' --screen x.txt 2>/dev/null"), 2);
+  for (const char* bytes : {"lots", "-1", "12k", ""})
+    EXPECT_EQ(Shell("'" + bin + "' --keys /dev/null --disk-free '" + bytes + "' 2>/dev/null"), 2)
+        << bytes;
+  EXPECT_EQ(Shell("'" + bin + "' --disk-free 100000 2>/dev/null"), 2);  // headless only
   // A system name that the name field would refuse could put the files elsewhere.
   for (const char* name : {"../etc", "a b", "x.y", "c:\\d"})
     EXPECT_EQ(Shell("'" + bin + "' --keys /dev/null --home '" + home.path() + "' '" + name +
@@ -106,6 +113,33 @@ TEST(Headless, BadSettingsLinesAreReportedAndIgnored) {
             std::string::npos)
       << run.stderrText;
   EXPECT_EQ(run.Text(1, 25, 40).find("Δοκιμή") != std::string::npos, true) << run.Text(1, 25, 80);
+}
+
+// A text setting holds a whole screen row: 80 characters (in the screen's code page, so 80
+// Greek letters though they take 160 bytes in the file) are taken as they are, the 81st is
+// cut and said so.
+TEST(Headless, ATextSettingOfEightyCharactersFillsItsRow) {
+  std::string eighty;
+  for (int i = 0; i < 79; ++i) eighty += "Λ";
+  eighty += "Ω";
+  const struct Case {
+    std::string value;
+    bool reported;
+  } cases[] = {{eighty, false}, {eighty + "Ψ", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reported ? "81 characters" : "80 characters");
+    TempDir home;
+    FillHome(home);
+    WriteFileText(home.File("quintara.ini"), "maker1 = " + c.value + "\n");
+    // The about box has typed the maker's line on row 13 (the title, the version, then 80
+    // characters at 50 ms) and waits.
+    auto run = RunHeadless(home.path(), "<wait 8500>");
+    EXPECT_EQ(run.Text(1, 13, 80), eighty);
+    const std::string report =
+        "quintara: quintara.ini, line 1: maker1 is longer than 80 characters; its first 80 are "
+        "used\n";
+    EXPECT_EQ(run.stderrText, c.reported ? report : "");
+  }
 }
 
 // No home directory to work in: a clear message and status 1, never a trace.
@@ -190,9 +224,11 @@ class OnAPty {
     }
     return false;
   }
-  // The exit status, or -1 when the program has not ended within the time.
+  // The exit status, or -1 when the program has not ended within the time. (Timed by the
+  // clock: once the program has closed the terminal, a read returns at once.)
   int Wait(int seconds) {
-    for (int i = 0; i < seconds * 100; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = -1;
@@ -204,6 +240,7 @@ class OnAPty {
     return -1;
   }
   std::size_t Size() const { return output_.size(); }
+  pid_t Pid() const { return pid_; }
   const std::string& Output() const { return output_; }
 
  private:
@@ -431,6 +468,113 @@ TEST_F(InTmux, SmallTerminalAsksToBeEnlarged) {
   ASSERT_TRUE(WaitFor("Διάφορα", 20)) << Pane();
   Shell(Tmux("send-keys -t q M-x"));
   ASSERT_TRUE(WaitFor("QUINTARA-EXIT=0", 20)) << Pane();
+}
+
+// The save a crash makes goes to a file of its own: a link in the place of its temporary
+// name is not followed, and the file it points to stays as it was.
+TEST(OnAPtyTest, TheCrashSaveFollowsNoLink) {
+  TempDir home, elsewhere;
+  FillHome(home);
+  WriteFileText(elsewhere.File("precious"), "the user's");
+  fs::create_symlink(elsewhere.File("precious"), home.File("DEMO.DF_.crash-save"));
+  // A new system has defaults that were never saved: the crash saves them.
+  OnAPty pty(home.path(), "demo");
+  ASSERT_TRUE(pty.WaitFor("\x1b[?1049h", 0, 10));
+  pty.Write("\x1b[21~");  // F10: the program waits on the menu bar
+  ASSERT_TRUE(pty.WaitFor("Aρχεία", 0, 20));
+  ASSERT_EQ(kill(pty.Pid(), SIGSEGV), 0);
+  EXPECT_EQ(pty.Wait(20), 0);
+  EXPECT_TRUE(ReadFileText(elsewhere.File("precious")) == "the user's")
+      << "the file the link points to was written";
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(home.File("DEMO.DF_"))));
+  EXPECT_EQ(fs::file_size(home.File("DEMO.DF_")), 2702u);
+}
+
+// A termination signal saves unsaved parameters without asking: when they are the defaults
+// that stood in for a system file that failed to load, the damaged file has been set aside
+// first and is not the one written.
+TEST(OnAPtyTest, ASignalSavesTheDefaultsBesideADamagedSystemFile) {
+  const mode_t umaskBefore = ::umask(022);
+  // SIGSEGV: the crash path, which saves with async-signal-safe calls of its own.
+  for (int signal : {SIGTERM, SIGHUP, SIGSEGV}) {
+    SCOPED_TRACE(signal);
+    TempDir home;
+    FillHome(home);
+    const std::string damaged(100, 'x');
+    WriteFileText(home.File("DEMO.DF_"), damaged);
+    OnAPty pty(home.path(), "demo");
+    ASSERT_TRUE(pty.WaitFor("\x1b[?1049h", 0, 10));
+    pty.Write("x");  // ends the about box
+    ASSERT_TRUE(pty.WaitFor("ΑΠΟΡΡΙΨΗ", 0, 20));
+    pty.Write("\x1b");  // gives up on the read error
+    ASSERT_TRUE(pty.WaitFor("Φυλάχτηκαν", 0, 20));
+    const std::size_t before = pty.Size();
+    pty.Write("\x1b");
+    ASSERT_TRUE(pty.WaitFor(" DEMO ", before, 20));  // the message closed, the status line drawn
+    ASSERT_EQ(kill(pty.Pid(), signal), 0);
+    EXPECT_EQ(pty.Wait(20), 0);
+    EXPECT_EQ(ReadFileText(home.File("DEMO.DF_.damaged")), damaged);
+    ASSERT_TRUE(fs::exists(home.File("DEMO.DF_")));
+    EXPECT_EQ(fs::file_size(home.File("DEMO.DF_")), 2702u);  // the defaults, saved
+    EXPECT_EQ(fs::status(home.File("DEMO.DF_")).permissions(), fs::perms(0644));
+  }
+  ::umask(umaskBefore);
+}
+
+// Every kind of file the program saves gets the permissions the user's umask gives a new
+// file (0644 under 022); the history the read-only form of them.
+TEST(Headless, SavedFilesGetThePermissionsOfTheUmask) {
+  const mode_t umaskBefore = ::umask(022);
+  TempDir home;
+  FillHome(home);
+  // DEMO: the numbers 1..7 in full development, every condition allowing every value.
+  processing::SystemParams demo{};
+  std::memset(&demo, 1, processing::kConditionTablesSize);
+  for (int n = 0; n < 7; ++n) demo.Chosen[n] = 1;
+  demo.Method = processing::kMethodCount;
+  WriteFileText(home.File("DEMO.DF_"),
+                std::string(reinterpret_cast<const char*>(&demo), sizeof demo));
+  std::string newDraw = "<F4>";
+  for (const char* field : {"1", "2", "3", "4", "5", "6", "1", "1", "2026"})
+    newDraw += std::string(field) + "<Enter><Right>";
+  const struct Case {
+    const char* what;
+    std::string keys;
+    const char* system;
+    std::vector<std::string> files;
+    fs::perms mode;
+  } cases[] = {
+      {"the statistics, built at the start", "x", "demo", {"UpDate.SD_"}, fs::perms(0644)},
+      {"new parameters, saved at the end",
+       "x<A-x><Enter>",
+       "fresh",
+       {"FRESH.DF_"},
+       fs::perms(0644)},
+      {"a processing run with archiving",
+       "xe<Enter>a<Enter>",
+       "demo",
+       {"DEMO.AN_", "DEMO.SG_"},
+       fs::perms(0644)},
+      {"a simulation",
+       "xd<Enter><End><Enter>10<Enter><End>",
+       "demo",
+       {"DEMO.EM_"},
+       fs::perms(0644)},
+      {"the history, after an appended draw",
+       "xd<Enter>n<Enter>" + newDraw + "<F2><Enter><Esc>",
+       "demo",
+       {"History.SD_"},
+       fs::perms(0444)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunHeadless(home.path(), c.keys, {c.system});
+    for (const std::string& file : c.files) {
+      ASSERT_TRUE(fs::exists(home.File(file))) << file;
+      EXPECT_EQ(fs::status(home.File(file)).permissions(), c.mode) << file;
+    }
+  }
+  ::umask(umaskBefore);
 }
 
 }  // namespace

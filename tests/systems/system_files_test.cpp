@@ -430,5 +430,44 @@ TEST_F(SystemFilesTest, NameBoxesShowTheirValueAndAskWithABlinkingMark) {
   EXPECT_TRUE(std::filesystem::exists(Path("Lotto/BETA.DF_")));
 }
 
+// A system file that fails to load is not written over by the defaults that take its place:
+// the real program sets it aside under a name of its own first and says where.
+TEST(DamagedParamsFile, IsSetAsideBeforeTheDefaultsAreSavedOverIt) {
+  const std::string damaged(100, 'x'), older = "an earlier damaged copy";
+  const struct Case {
+    const char* name;
+    bool takenBefore;  // DEMO.DF_.damaged exists already
+    const char* aside;
+  } cases[] = {
+      {"the first time", false, "DEMO.DF_.damaged"},
+      {"a damaged copy kept before", true, "DEMO.DF_.damaged2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempDir home;
+    std::filesystem::copy_file(std::string(QUINTARA_BUILD_DIR) + "/share/quintara/History.SD_",
+                               home.File("History.SD_"));
+    testing_support::WriteFileText(home.File("DEMO.DF_"), damaged);
+    if (c.takenBefore) testing_support::WriteFileText(home.File("DEMO.DF_.damaged"), older);
+    // The read error is given up on (Esc), then the message is shown.
+    testing_support::HeadlessRun told =
+        testing_support::RunHeadless(home.path(), "x<Esc>", {"demo"});
+    const std::string message =
+        std::string(" Χαλασμένες παράμετροι. Φυλάχτηκαν στο [ ") + c.aside + " ]";
+    EXPECT_EQ(told.Text(1, 24, 80).rfind(message, 0), 0u) << told.Text(1, 24, 80);
+    EXPECT_EQ(told.Text(69, 24, 11), "Πατήστε Esc");
+    EXPECT_FALSE(std::filesystem::exists(home.File("DEMO.DF_")));
+    EXPECT_EQ(testing_support::ReadFileText(home.File(c.aside)), damaged);
+
+    // Alt-X saves the defaults as DEMO.DF_; the damaged file stays as it was kept.
+    testing_support::RunHeadless(home.path(), "<Esc><A-x><Enter>", {"demo"});
+    EXPECT_EQ(std::filesystem::file_size(home.File("DEMO.DF_")), processing::kSystemParamsSize);
+    EXPECT_EQ(testing_support::ReadFileText(home.File(c.aside)), damaged);
+    if (c.takenBefore) {
+      EXPECT_EQ(testing_support::ReadFileText(home.File("DEMO.DF_.damaged")), older);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace systems_test
