@@ -15,6 +15,13 @@
 //         W3  49 numbers, "6", twelve conditions that cut most columns (display)
 //         W4  30 numbers, "321" in groups of 15, 10 and 5, every condition and value
 //             (--archive)
+//         W5  49 numbers, "51" in groups of 41 and 8 (every sixth number), every condition
+//             and value (--archive)
+//         W6  49 numbers, "6", all 53 conditions, each with its rarest values not allowed:
+//             those that together make up about 1 % of the columns (display)
+//   process_bench --bare-write FILE BYTES BLOCK
+//       Creates FILE and writes BYTES bytes into it in blocks of BLOCK bytes, as the
+//       proposed-columns file is written: the floor of a run with archiving.
 //   process_bench --time COMMAND [ARGS...]
 //       Runs the command and prints its wall time in seconds and its peak resident set in
 //       KiB ("0.123 45678"); the command's own output goes to /dev/null.
@@ -40,6 +47,7 @@
 #include "core/engine.h"
 #include "core/methods.h"
 #include "core/params.h"
+#include "core/stats_cache.h"
 #include "core/system_files.h"
 #include "platform/files.h"
 #include "processing/processing_run.h"
@@ -136,6 +144,65 @@ void GroupedSystem() {
   RecomputeActive();
 }
 
+// "51" over all 49: group 2 holds every sixth number (6, 12, .., 48), group 1 the other 41.
+void FiftyOneSystem() {
+  ChooseAll49();
+  for (int n = 1; n <= 49; ++n)
+    GroupRef(Params, n, 10) = static_cast<std::uint8_t>(n % 6 == 0 ? 2 : 1);
+  Params.Method = 10;
+  ResetParams(ResetPart::Conditions, 1);
+  RecomputeActive();
+}
+
+// All 53 conditions, each with its rarest values not allowed. How often each value occurs
+// is counted by a run of every condition with every value allowed, under the reference
+// draw and statistics of the history; the values are then taken out from the rarest on
+// (values no column has first) while they add up to at most 1 % of the columns.
+void RareValuesSystem(const std::vector<history::DrawRecord>& draws) {
+  history::BuildStats(draws.data(), draws.size(), history::Stats);
+  for (int k = 0; k < 6; ++k)
+    history::LastDraw[static_cast<std::size_t>(k)] = draws.back().numbers[k];
+  EverythingSystem();
+  const bool interactive = CurrentRun.interactive;
+  CurrentRun.interactive = false;
+  PrepareRun(kModeDisplay);
+  RunNormal(1, 1);
+  CurrentRun.interactive = interactive;
+  const std::int64_t budget = ColumnTotal(kFullDevelopment) / 100;
+  for (int c = 1; c <= kConditionCount; ++c) {
+    // Every column passes every condition: the pass counts are how often each value occurs.
+    const ColumnEvaluator::Step& step = CurrentRun.evaluator.steps[c];
+    std::vector<std::pair<std::int32_t, int>> values;
+    for (int v = FirstValueIndex(c); v <= LastValueIndex(c); ++v)
+      values.push_back({step.pass[(v - FirstValueIndex(c)) * step.stride], v});
+    std::sort(values.begin(), values.end());
+    std::int64_t cut = 0;
+    for (const auto& [count, v] : values) {
+      if (cut + count > budget) break;
+      cut += count;
+      AllowedFlagRef(Params, c, v) = 0;
+    }
+  }
+  RecomputeActive();
+}
+
+int BareWrite(const char* path, long long bytes, long long block) {
+  std::vector<unsigned char> data(static_cast<std::size_t>(block), 0x2a);
+  platform::FileHandle f;
+  if (platform::CreateFile(f, path) != 0) {
+    std::fprintf(stderr, "cannot create %s\n", path);
+    return 1;
+  }
+  for (long long at = 0; at < bytes; at += block) {
+    const std::size_t n = static_cast<std::size_t>(std::min(block, bytes - at));
+    if (platform::WriteBytes(f, data.data(), n) != 0) {
+      std::fprintf(stderr, "cannot write %s\n", path);
+      return 1;
+    }
+  }
+  return platform::CloseFile(f) == 0 ? 0 : 1;
+}
+
 double Time(const char* label, int mode, int repeat) {
   const Engine engine = ActiveCount() == 0 ? Engine::Fast : Engine::Normal;
   double best = 1e9;
@@ -150,8 +217,9 @@ double Time(const char* label, int mode, int repeat) {
     best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
   }
   std::printf("%-34s %9.3f s  counted %9d  accepted %9d  %6.1f ns/column%s\n", label, best,
-              Run.counted, Analysis.AcceptedCount, best * 1e9 / (Run.counted ? Run.counted : 1),
-              Run.abandoned ? "  ABANDONED" : "");
+              CurrentRun.counted, Analysis.AcceptedCount,
+              best * 1e9 / (CurrentRun.counted ? CurrentRun.counted : 1),
+              CurrentRun.abandoned ? "  ABANDONED" : "");
   return best;
 }
 
@@ -167,9 +235,9 @@ int SaveSystem(const std::string& name) {
 }
 
 // A history of 800 pseudo-random draws, one a week from 1995 on.
-int WriteHistory(const std::string& home) {
+int WriteHistory(const std::string& home, std::vector<history::DrawRecord>& draws) {
   std::mt19937 rng(649);
-  std::vector<history::DrawRecord> draws;
+  draws.clear();
   std::vector<int> pool;
   for (int n = 1; n <= 49; ++n) pool.push_back(n);
   for (int i = 0; i < 800; ++i) {
@@ -198,7 +266,8 @@ int WriteWorkloads(std::string home) {
   std::filesystem::create_directories(home);
   if (home.back() != '/') home += '/';
   systems::WorkDir = home;
-  if (WriteHistory(home) != 0) return 1;
+  std::vector<history::DrawRecord> draws;
+  if (WriteHistory(home, draws) != 0) return 1;
   EverythingSystem();
   if (SaveSystem("W1") != 0) return 1;
   FastSystem();
@@ -207,7 +276,11 @@ int WriteWorkloads(std::string home) {
   if (SaveSystem("W3") != 0) return 1;
   GroupedSystem();
   if (SaveSystem("W4") != 0) return 1;
-  std::printf("wrote the history and W1..W4 in %s\n", home.c_str());
+  FiftyOneSystem();
+  if (SaveSystem("W5") != 0) return 1;
+  RareValuesSystem(draws);
+  if (SaveSystem("W6") != 0) return 1;
+  std::printf("wrote the history and W1..W6 in %s\n", home.c_str());
   return 0;
 }
 
@@ -248,6 +321,8 @@ int main(int argc, char** argv) {
   int repeat = 1;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--time") == 0 && i + 1 < argc) return TimeCommand(argv + i + 1);
+    if (std::strcmp(argv[i], "--bare-write") == 0 && i + 3 < argc)
+      return BareWrite(argv[i + 1], std::atoll(argv[i + 2]), std::atoll(argv[i + 3]));
     if (std::strcmp(argv[i], "--write-workloads") == 0 && i + 1 < argc)
       return WriteWorkloads(argv[i + 1]);
     if (std::strcmp(argv[i], "--write-system") == 0)
@@ -266,7 +341,7 @@ int main(int argc, char** argv) {
   systems::SystemName = "BENCH";
   systems::FormFileNames();
   history::LastDraw = {4, 11, 23, 30, 38, 45};
-  Run.interactive = false;
+  CurrentRun.interactive = false;
 
   struct Case {
     const char* key;

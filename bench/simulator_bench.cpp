@@ -103,11 +103,14 @@ void Measure(const char* label, BenchFrontEnd& front) {
   platform::SeedRandom(1);
   Clock::time_point t0 = Clock::now();
   // The simulator's own step, without the window around it.
-  const processing::ConditionContext context =
-      history::SimulationContext(history::LastDraw.data(), history::Stats);
+  processing::ValueTables tables;
+  processing::PrepareValueTables(
+      tables, history::SimulationContext(history::LastDraw.data(), history::Stats));
+  const history::ColumnDraw draw(processing::Params.Method);
   std::uint32_t drawn = 0;
   std::uint8_t column[6];
-  while (history::Simulation.Total < 65535 && history::SimulateColumn(context, column)) ++drawn;
+  while (history::Simulation.Total < 65535 && history::SimulateColumn(draw, tables, column))
+    ++drawn;
   double counting = std::chrono::duration<double>(Clock::now() - t0).count();
 
   systems::HasSimulation = false;

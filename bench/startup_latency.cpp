@@ -8,6 +8,9 @@
 //                  with a key typed as soon as the program has the terminal, so that the
 //                  about box is passed over (the program's own start-up only);
 //   start to about from the start to the first bytes of the about box, untouched;
+//   start to bar, plain xterm  the first figure in a terminal that says neither 256 colours
+//                  nor direct colour and tells its cursor style and palette when asked,
+//                  as xterm does (the program then sets the VGA palette);
 //   key to screen  from writing a key (Right on the active bar) to the bytes of the newly
 //                  highlighted title;
 //   Esc to screen  from writing a lone Esc in an open menu to the first bytes of its
@@ -41,15 +44,21 @@ double Ms(Clock::duration d) {
 
 class Pty {
  public:
-  Pty(const std::string& binary, const std::string& home) {
+  // plainXterm: TERM=xterm without COLORTERM, and the cursor style and palette queries
+  // answered as xterm answers them.
+  Pty(const std::string& binary, const std::string& home, bool plainXterm = false)
+      : plainXterm_(plainXterm) {
     winsize ws{};
     ws.ws_row = 25;
     ws.ws_col = 80;
     start_ = Clock::now();
     pid_ = forkpty(&master_, nullptr, nullptr, &ws);
     if (pid_ == 0) {
-      setenv("TERM", "xterm-256color", 1);
-      setenv("COLORTERM", "truecolor", 1);
+      setenv("TERM", plainXterm ? "xterm" : "xterm-256color", 1);
+      if (plainXterm)
+        unsetenv("COLORTERM");
+      else
+        setenv("COLORTERM", "truecolor", 1);
       unsetenv("NO_COLOR");
       execl(binary.c_str(), binary.c_str(), "--home", home.c_str(), static_cast<char*>(nullptr));
       _exit(127);
@@ -97,7 +106,14 @@ class Pty {
     output_.append(buffer, static_cast<std::size_t>(n));
     if (!answered_ && output_.find("\x1b[c") != std::string::npos) {
       answered_ = true;
-      Write("\x1b[?62;22c");
+      std::string answer;
+      if (plainXterm_) {
+        answer = "\x1bP1$r2 q\x1b\\";
+        for (int i = 0; i < 16; ++i)
+          if (output_.find("\x1b]4;" + std::to_string(i) + ";?") != std::string::npos)
+            answer += "\x1b]4;" + std::to_string(i) + ";rgb:e5e5/e5e5/e5e5\x1b\\";
+      }
+      Write(answer + "\x1b[?62;22c");
     }
   }
 
@@ -122,6 +138,7 @@ class Pty {
   Clock::time_point start_;
   std::string output_;
   bool answered_ = false;
+  bool plainXterm_ = false;
 };
 
 struct Figures {
@@ -131,7 +148,7 @@ struct Figures {
     std::sort(values.begin(), values.end());
     const double median = values[values.size() / 2];
     const double p90 = values[values.size() * 9 / 10];
-    std::printf("%-16s n=%-3zu median %7.2f ms   p90 %7.2f ms   max %7.2f ms\n", name,
+    std::printf("%-26s n=%-3zu median %7.2f ms   p90 %7.2f ms   max %7.2f ms\n", name,
                 values.size(), median, p90, values.back());
   }
 };
@@ -156,7 +173,7 @@ int main(int argc, char** argv) {
     fs::copy_file(e.path(), home / e.path().filename(), fs::copy_options::overwrite_existing);
 
   constexpr int kStarts = 20, kKeys = 70, kEscapes = 10;
-  Figures toBar, toAbout, keyToScreen, escToScreen;
+  Figures toBar, toAbout, toBarXterm, keyToScreen, escToScreen;
   for (int run = 0; run < kStarts; ++run) {
     {
       Pty pty(binary, home.string());
@@ -192,9 +209,16 @@ int main(int argc, char** argv) {
       Pty pty(binary, home.string());
       toAbout.Add(Ms(pty.WaitFor("▒▒▒▒") - pty.Start()));
     }
+    {
+      Pty pty(binary, home.string(), true);
+      pty.WaitFor(kAltScreen);
+      pty.Write(kF10);
+      toBarXterm.Add(Ms(pty.WaitFor("ιάφορα") - pty.Start()));
+    }
   }
   toBar.Print("start to bar");
   toAbout.Print("start to about");
+  toBarXterm.Print("start to bar, plain xterm");
   keyToScreen.Print("key to screen");
   escToScreen.Print("Esc to screen");
   std::error_code ec;

@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, when missing. As root it runs
 # apt-get; otherwise it prints the exact command and stops.
 set -euo pipefail
-packages=(g++ cmake make libgtest-dev libinih-dev libcsv-dev libcli11-dev tmux)
+packages=(g++ cmake make pkg-config libgtest-dev libinih-dev libcsv-dev libcli11-dev libpng-dev
+          hershey-fonts-data tmux libcups2-dev libcairo2-dev fonts-dejavu-core cups)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

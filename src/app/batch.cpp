@@ -153,8 +153,8 @@ int Process(const std::string& home, const std::string& system, bool archive) {
       break;
   }
 
-  Run.interactive = false;
-  Run.mode = archive ? kModeArchive : kModeDisplay;
+  CurrentRun.interactive = false;
+  CurrentRun.mode = archive ? kModeArchive : kModeDisplay;
   std::printf("%s: method %s, %d numbers, %d conditions active, %d columns to examine%s\n",
               name.c_str(), std::string(PatternName(Params.Method)).c_str(), ChosenCount(),
               ActiveCount(), ColumnTotal(Params.Method),
@@ -162,7 +162,7 @@ int Process(const std::string& home, const std::string& system, bool archive) {
   std::fflush(stdout);
 
   const RunResult result = DriveRun(1, 1, engine);
-  std::printf("counted %d, accepted %d, %.3f s\n", Run.counted, Analysis.AcceptedCount,
+  std::printf("counted %d, accepted %d, %.3f s\n", CurrentRun.counted, Analysis.AcceptedCount,
               result.engineSeconds);
   const std::string columnsPath = Utf8(SystemFilePath(kColumnsExt));
   switch (result.outcome) {

@@ -17,11 +17,15 @@
 #include "app/data_commands.h"
 #include "app/menu_bar.h"
 #include "app/wheel_commands.h"
+#include "core/escp_pdf.h"
 #include "core/home_directory.h"
+#include "core/printer_ports.h"
 #include "platform/cp737.h"
 #include "platform/files.h"
 #include "platform/front_end.h"
+#include "platform/graphics.h"
 #include "platform/headless.h"
+#include "platform/png_image.h"
 #include "platform/printer.h"
 #include "platform/program_exit.h"
 #include "platform/screen.h"
@@ -34,7 +38,7 @@ constexpr int kUsageError = 2;
 
 struct Options {
   bool headless = false;
-  std::string keys, screenFile, attrsFile, clock, home;
+  std::string keys, screenFile, attrsFile, graphicsFile, clock, home;
   bool clockGiven = false;
   std::int64_t diskFree = -1;  // --disk-free: the stand-in small disk, -1 for the real ones
   bool mono = false;
@@ -59,11 +63,12 @@ bool CheckOptions(Options& o) {
     }
   }
   // The home directory becomes the current one before the files are written.
-  for (std::string* path : {&o.screenFile, &o.attrsFile})
+  for (std::string* path : {&o.screenFile, &o.attrsFile, &o.graphicsFile})
     if (!path->empty()) *path = std::filesystem::absolute(*path).string();
   if (!o.headless &&
-      (!o.screenFile.empty() || !o.attrsFile.empty() || o.clockGiven || o.diskFree >= 0)) {
-    Usage("--screen, --attrs, --clock and --disk-free belong to headless mode (--keys)");
+      (!o.screenFile.empty() || !o.attrsFile.empty() || !o.graphicsFile.empty() || o.clockGiven ||
+       o.diskFree >= 0)) {
+    Usage("--screen, --attrs, --graphics, --clock and --disk-free belong to headless mode (--keys)");
     return false;
   }
   return true;
@@ -168,7 +173,7 @@ int RunInteractiveOrHeadless(const Options& o) {
   } catch (const platform::TerminationForced&) {
     // A termination request that the program's loops did not pass on to the main loop.
     try {
-      app::ShellPhase(app::Phase::EmergencyExit);
+      app::EndAfterTermination();
     } catch (...) {
     }
     status = 0;
@@ -185,14 +190,32 @@ int RunInteractiveOrHeadless(const Options& o) {
       status = 0;
     }
   }
+  printing::EndAllPrintouts();
   platform::EndPrinterJobs();
   if (o.headless) {
     WriteText(o.screenFile, platform::ScreenTextUtf8());
     WriteText(o.attrsFile, platform::ScreenAttrsText());
+    // The chart's picture, when the script ended with the chart open.
+    std::string error;
+    if (!o.graphicsFile.empty() && platform::graphics::GraphicsOpen() &&
+        !platform::WritePicturePng(o.graphicsFile, error))
+      std::fprintf(stderr, "quintara: %s\n", error.c_str());
   }
   platform::ShutdownFrontEnd();
   if (!o.headless) tellProblems();
   return status;
+}
+
+// "render [--pins 9|24] [--coupon] FILE.prn OUT.pdf": a saved printout laid on pages.
+int Render(int pins, bool coupon, const std::string& in, const std::string& out) {
+  const int result = printing::RenderPrintoutFile(
+      in, out, pins, coupon ? printing::Paper::Coupon : printing::Paper::A4);
+  if (result != 0) {
+    std::fprintf(stderr, "quintara: cannot render %s into %s (error %d)\n", in.c_str(),
+                 out.c_str(), result);
+    return 1;
+  }
+  return 0;
 }
 
 // The command line: the program itself (interactive or headless) and its commands.
@@ -216,6 +239,9 @@ int ParseAndRun(int argc, char** argv) {
   cli.add_option("--keys", o.keys, "headless: the key script (- for standard input)")
       ->type_name("FILE");
   cli.add_option("--screen", o.screenFile, "headless: write the screen's text here at the end")
+      ->type_name("FILE");
+  cli.add_option("--graphics", o.graphicsFile,
+                 "headless: write the chart's picture here (PNG) when the script ends in it")
       ->type_name("FILE");
   cli.add_option("--attrs", o.attrsFile, "headless: write the screen's attributes here at the end")
       ->type_name("FILE");
@@ -342,6 +368,17 @@ int ParseAndRun(int argc, char** argv) {
       ->required()
       ->type_name("T-if-M");
   systemArgument(verifyCommand, verify.system);
+  int pins = 24;
+  bool coupon = false;
+  std::string printout, pdf;
+  CLI::App* renderCommand = cli.add_subcommand(
+      "render", "lay a printout saved by a file: printer on pages, as a PDF");
+  renderCommand->add_option("--pins", pins, "the printer's pins: 9 or 24")
+      ->check(CLI::IsMember({9, 24}))
+      ->default_str("24");
+  renderCommand->add_flag("--coupon", coupon, "on the coupon's slip instead of A4");
+  renderCommand->add_option("FILE.prn", printout, "the saved printout")->required()->type_name("");
+  renderCommand->add_option("OUT.pdf", pdf, "the PDF to write")->required()->type_name("");
 
   try {
     cli.parse(argc, argv);
@@ -357,7 +394,7 @@ int ParseAndRun(int argc, char** argv) {
   }
   // The commands have no screen: the options of the program's screen do not apply.
   for (const char* screenOption :
-       {"--mono", "--keys", "--screen", "--attrs", "--clock", "--disk-free"})
+       {"--mono", "--keys", "--screen", "--attrs", "--graphics", "--clock", "--disk-free"})
     if (cli.count(screenOption) > 0) {
       Usage(std::string(screenOption) + " does not go with a command");
       return kUsageError;
@@ -388,6 +425,7 @@ int ParseAndRun(int argc, char** argv) {
     verify.home = homeOf(verify.home);
     return app::Verify(verify);
   }
+  if (renderCommand->parsed()) return Render(pins, coupon, printout, pdf);
   backtest.home = homeOf(backtest.home);
   return app::Backtest(backtest);
 }

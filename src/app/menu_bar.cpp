@@ -7,6 +7,7 @@
 #include "history/misc_menu.h"
 #include "history/startup_checks.h"
 #include "platform/cp737.h"
+#include "platform/graphics.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/program_exit.h"
@@ -141,7 +142,16 @@ void CommonTail() {
   while (WindowDepth() > 0) PopWindow(0);
 }
 
-[[noreturn]] void EndAfterTermination() {
+// The last of every end but a crash: the line on the screen at the cursor the program
+// started with and, once the terminal is given back, below the user's prompt; then what the
+// exit handler does on every end: save what a failed save left behind.
+[[noreturn]] void LeaveWithLine(const std::string& text) {
+  ResetWindow();
+  SetTextAttr(Attr(Black, LightGray));
+  GotoXY(bar.dosCursorX, bar.dosCursorY);
+  WriteLn();
+  WriteLn(text);
+  platform::PrintAfterRestore(text);
   ShellPhase(Phase::EmergencyExit);
   throw platform::ProgramExit{0};
 }
@@ -250,6 +260,21 @@ bool IsSystemName(std::string_view cp737Name) {
   return true;
 }
 
+namespace {
+// The linked 640×480 driver and the small font; without them the program does not start.
+void RegisterGraphics() {
+  namespace gr = platform::graphics;
+  const int driver = gr::RegisterDriver();
+  const int font = driver == gr::kGraphicsOk ? gr::RegisterSmallFont() : gr::kGraphicsOk;
+  if (driver == gr::kGraphicsOk && font == gr::kGraphicsOk) return;
+  const std::string line =
+      std::string(driver != gr::kGraphicsOk ? "EGA/VGA" : "Small") + ": " +
+      std::string(gr::GraphErrorMessage(driver != gr::kGraphicsOk ? driver : font));
+  platform::PrintAfterRestore(line);
+  throw platform::ProgramExit{1};
+}
+}  // namespace
+
 void RunProgram(int argc, const char* const* argv) {
   bar.hasArgument = argc > 0 && argv[0] != nullptr;
   bar.argument = bar.hasArgument ? argv[0] : "";
@@ -259,6 +284,7 @@ void RunProgram(int argc, const char* const* argv) {
   InstallScreenHooks();
   platform::SetEmergencySaver(&systems::EmergencySaveParams);
   InstallCrashScreen();
+  RegisterGraphics();
   ShellPhase(Phase::Load);
   // Reached only when the whole screen could not be saved.
   ShellPhase(Phase::EmergencyExit);
@@ -287,18 +313,12 @@ void ShellPhase(Phase phase) {
 
 void RunExitSteps(const std::string& message) {
   ShellPhase(Phase::Exit);
-  ResetWindow();
-  SetTextAttr(Attr(Black, LightGray));
-  GotoXY(bar.dosCursorX, bar.dosCursorY);
-  WriteLn();
-  const std::string& text = message == NoMessage ? CreditLine : message;
-  WriteLn(text);
-  platform::PrintAfterRestore(text);
-  // What the exit handler does on every end: save what a failed save left behind.
-  ShellPhase(Phase::EmergencyExit);
-  // An end with a message of its own is a failure (a history that cannot be read, no disk
-  // space): scripts see it in the status.
-  throw platform::ProgramExit{message == NoMessage ? 0 : 1};
+  LeaveWithLine(message == NoMessage ? CreditLine : message);
+}
+
+void EndAfterTermination() {
+  ShellPhase(Phase::EmergencyExit);  // unsaved parameters are saved without asking
+  LeaveWithLine(CreditLine);
 }
 
 void FatalError(int code) {

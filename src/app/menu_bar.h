@@ -39,6 +39,9 @@ bool IsSystemName(std::string_view cp737Name);
 // question, the windows popped, the message or the credit line below the cursor, then the
 // emergency save of what a failed save left; ends with platform::ProgramExit.
 [[noreturn]] void RunExitSteps(const std::string& message);
+// Ends after a termination request (SIGHUP, SIGTERM, SIGINT, SIGQUIT, the terminal gone) as
+// Alt-X does, with the credit line, but saving unsaved parameters without asking.
+[[noreturn]] void EndAfterTermination();
 
 // What the screens and the computation ask of the program, installed by RunProgram: the
 // exit steps, the help viewer of F1, the facts of the status line, the dialogs of the

@@ -7,14 +7,19 @@
 #include "core/draw_history.h"
 #include "core/engine.h"
 #include "core/params.h"
+#include "core/printer_ports.h"
+#include "core/printer_setup.h"
 #include "core/simulation_record.h"
 #include "core/stats_cache.h"
 #include "core/system_files.h"
 #include "history/misc_menu.h"
 #include "history/simulator.h"
+#include "platform/graphics.h"
+#include "platform/printer.h"
 #include "platform/program_exit.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
+#include "printing/print_menu.h"
 #include "processing/conditions_menu.h"
 #include "processing/processing_run.h"
 #include "systems/condition_editor.h"
@@ -23,6 +28,8 @@
 namespace app {
 
 void ResetProgramState() {
+  printing::EndAllPrintouts();
+  platform::EndPrinterJobs();
   platform::ResetSettings();
   platform::ResetTermination();
   platform::ResetMemoryBudget();
@@ -41,10 +48,16 @@ void ResetProgramState() {
   history::ResetSimulation();
   history::ResetSimulationFor();
   history::ResetMiscMenu();
+  printing::ResetPrintMenu();
+  printing::DefaultPrinterSetup();
   systems::ResetNumbersEditorState();
   systems::ResetConditionEditorState();
   charts::ResetStatList();
   charts::ResetChartState();
+  // The graphics library closed and registered, as after start-up.
+  platform::graphics::ResetGraphics();
+  (void)platform::graphics::RegisterDriver();
+  (void)platform::graphics::RegisterSmallFont();
 }
 
 }  // namespace app

@@ -84,7 +84,7 @@ void DropShownSystem() {
 }
 
 void ShowRunCount(int x, int y, std::int32_t value) {
-  ui::WriteAt(x, y, processing::Run.valueAttr, std::to_string(value < 0 ? 0 : value));
+  ui::WriteAt(x, y, processing::CurrentRun.valueAttr, std::to_string(value < 0 ? 0 : value));
 }
 
 void DrawStatus() {

@@ -196,7 +196,8 @@ void DrawRow(int v, int state) {
                     numberAttr);
   }
   if (systems::HasAnalysis) {
-    ui::WriteAtBios(FitNumber(List.StatPassed[v], 9), x + 47, y, numberAttr);
+    // The count keeps a blank before its percentage: 8 digits hold every column of the game.
+    ui::WriteAtBios(FitNumber(List.StatPassed[v], 8), x + 47, y, numberAttr);
     ui::WriteAtBios(PercentText(List.StatPassed[v], List.TotalPassed + List.TotalCut) + "%", x + 56,
                     y, numberAttr);
     ui::WriteAtBios(FitNumber(List.StatCut[v], 9), x + 63, y, numberAttr);

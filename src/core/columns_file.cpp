@@ -27,13 +27,13 @@ std::uint64_t RecordsInFile = 0;  // where the next block starts
 // The retry idiom, or a single attempt in the batch command (nobody to ask).
 template <typename Op>
 int Attempt(Op op, int handled = 0) {
-  if (Run.interactive) return core::Retry(op, handled);
+  if (CurrentRun.interactive) return core::Retry(op, handled);
   platform::LastError = op();
   return platform::LastError;
 }
 
 std::uint8_t AskIfInteractive(core::Question question) {
-  return Run.interactive ? core::Ask(question) : 0;
+  return CurrentRun.interactive ? core::Ask(question) : 0;
 }
 
 // What a write to a full disk answers (ENOSPC).
@@ -159,12 +159,12 @@ bool FlushAfterAppend() {
   while (WorkDiskClass() == DiskClass::Full) {
     if (AskIfInteractive(core::Question::DiskFullGoOn) != 1) {
       // Without anybody to ask, the run ends as a write to the full disk would.
-      if (!Run.interactive) platform::LastError = kDiskFullError;
+      if (!CurrentRun.interactive) platform::LastError = kDiskFullError;
       CloseColumnsFile(false);
       return false;
     }
     platform::LastError = platform::CloseFile(File);
-    if (Run.interactive && core::AskNewPath(5, Writer.runY + 5) &&
+    if (CurrentRun.interactive && core::AskNewPath(5, Writer.runY + 5) &&
         WorkDiskClass() != DiskClass::Full) {
       Writer.freeEstimate = MeasureFree();
       if (Writer.freeEstimate <= kDiskFullBytes) AskIfInteractive(core::Question::DiskFull);
@@ -244,7 +244,7 @@ void CloseColumnsFile(bool keep) {
     const int closed = platform::CloseFile(File);
     if (closed != 0) platform::LastError = closed;
   }
-  if (!keep) Run.abandoned = true;
+  if (!keep) CurrentRun.abandoned = true;
 }
 
 void ResetColumnsWriter() {

@@ -278,6 +278,8 @@ struct ValueTables {
 void PrepareValueTables(ValueTables& tables, const ConditionContext& context);
 // The same value index as above, from prepared tables.
 int ConditionValue(int c, const std::uint8_t column[6], const ValueTables& tables);
+// The value indices of all 53 conditions at once: v[c] for c = 1..53 (v[0] untouched).
+void ConditionValues(const std::uint8_t column[6], const ValueTables& tables, int v[54]);
 
 // ---- Evaluation of a column against the system ----
 

@@ -187,6 +187,22 @@ inline int Row(int c, const std::uint8_t* N, const ValueTables& t) {
   return Row(c, N, t, MemberSum(N, t.members));
 }
 
+// Whether the kernels that count sets of values take their version compiled for the x86
+// instruction that counts the bits of a word (other processors count them in the plain
+// version's own instructions).
+#if defined(__x86_64__) || defined(__i386__)
+#define QUINTARA_POPCOUNT_TARGET __attribute__((target("popcnt")))
+inline bool HasPopcount() {
+  static const bool has = __builtin_cpu_supports("popcnt");
+  return has;
+}
+#else
+#define QUINTARA_POPCOUNT_TARGET
+inline bool HasPopcount() {
+  return false;
+}
+#endif
+
 inline constexpr bool IsCountCondition(int c) {
   return (c >= cond::Small && c <= cond::Odd) || c == cond::Repeats;
 }

@@ -57,6 +57,12 @@ int ConditionValue(int c, const std::uint8_t column[6], const ValueTables& table
   return kernel::Row(c, column, tables) + FirstValueIndex(c);
 }
 
+void ConditionValues(const std::uint8_t column[6], const ValueTables& tables, int v[54]) {
+  const std::uint32_t members = kernel::MemberSum(column, tables.members);
+  for (int c = 1; c <= kConditionCount; ++c)
+    v[c] = kernel::Row(c, column, tables, members) + FirstValueIndex(c);
+}
+
 int ConditionValue(int c, const std::uint8_t column[6], const ConditionContext& context) {
   if (!IsCondition(c)) return 0;
   const std::uint8_t* N = column;

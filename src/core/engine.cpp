@@ -18,10 +18,10 @@
 
 namespace processing {
 
-RunState Run;
+RunState CurrentRun;  // NOLINT
 
 void ResetRunState() {
-  Run = RunState{};
+  CurrentRun = RunState{};
 }
 
 std::int32_t FastInterval(std::int32_t methodTotal) {
@@ -71,13 +71,13 @@ void WriteCount(int x, int y, std::int32_t value) {
 void FlushCounters(CounterDisplay& d) {
   if (!d.dirty) return;
   d.dirty = false;
-  if (!Run.interactive) return;
-  if (d.counted >= 0) WriteCount(Run.x + 35, Run.y + 10, d.counted);
-  WriteCount(Run.x + 35, Run.y + 11, d.accepted);
+  if (!CurrentRun.interactive) return;
+  if (d.counted >= 0) WriteCount(CurrentRun.x + 35, CurrentRun.y + 10, d.counted);
+  WriteCount(CurrentRun.x + 35, CurrentRun.y + 11, d.accepted);
 }
 
 bool OpenForArchive(int y) {
-  if (Run.mode != kModeArchive) return true;
+  if (CurrentRun.mode != kModeArchive) return true;
   Writer.expectedTotal = ColumnTotal(Params.Method);
   Writer.runY = y;
   return OpenColumnsFile(false);
@@ -88,7 +88,7 @@ constexpr int kSpins = 4000;
 constexpr int kMaxSlots = 128;
 
 int ThreadCount() {
-  int n = Run.threads;
+  int n = CurrentRun.threads;
   if (n <= 0) {
     if (const char* text = std::getenv("QUINTARA_THREADS")) n = std::atoi(text);
   }
@@ -147,7 +147,7 @@ class ChunkRunner {
   bool Run(int threads) {
     const std::size_t n = plan_.chunks.size();
     const bool finished = threads <= 1 || n < 2 ? RunHere() : RunOnThreads(threads);
-    processing::Run.counted = counted_;
+    processing::CurrentRun.counted = counted_;
     FlushCounters(shown_);
     return finished;
   }
@@ -163,7 +163,7 @@ class ChunkRunner {
 
   // false: the run stops after this chunk (a file failure ended it).
   bool TakeOver(const chunks::Chunk& chunk, chunks::Output& o) {
-    if (processing::Run.mode == kModeArchive && o.accepted > 0) {
+    if (processing::CurrentRun.mode == kModeArchive && o.accepted > 0) {
       std::size_t done = 0;
       if (!AppendColumns(o.out.data(), static_cast<std::size_t>(o.accepted), o.lastAccepted,
                          done)) {
@@ -225,6 +225,8 @@ class ChunkRunner {
     std::condition_variable toWorkers, toMain;
     int next = 0, taken = 0;
     bool quit = false;
+    // The chunk this thread sleeps for (-1: it is not sleeping): only its arrival wakes it.
+    int awaited = -1;
     // With the lock held: a chunk may be claimed.
     auto claimable = [&] { return next < n && next < taken + window; };
     // Evaluates chunk k into its slot; called without the lock, answers with it held.
@@ -242,8 +244,9 @@ class ChunkRunner {
       for (;;) {
         toWorkers.wait(lock, [&] { return quit || next >= n || claimable(); });
         if (quit || next >= n) return;
-        evaluate(lock, next++);
-        toMain.notify_one();
+        const int k = next++;
+        evaluate(lock, k);
+        if (k == awaited) toMain.notify_one();
       }
     };
     // Declared after everything the workers use, so that it is destroyed (and they are
@@ -278,11 +281,15 @@ class ChunkRunner {
           }
           lock.lock();
           if (arrived || ready[slot].load(std::memory_order_acquire)) break;
-          if (!processing::Run.interactive) {
+          awaited = k;
+          if (!processing::CurrentRun.interactive) {
             toMain.wait(lock);
+            awaited = -1;
             continue;
           }
-          if (toMain.wait_until(lock, due) != std::cv_status::timeout) continue;
+          const std::cv_status woken = toMain.wait_until(lock, due);
+          awaited = -1;
+          if (woken != std::cv_status::timeout) continue;
           lock.unlock();
           const bool go = Look();
           lock.lock();
@@ -309,7 +316,7 @@ class ChunkRunner {
   const chunks::Kernel& kernel_;
   const chunks::Kernel& exact_;  // one that can stop after a given acceptance
   const bool fast_;
-  const bool keep_ = processing::Run.mode == kModeArchive;
+  const bool keep_ = processing::CurrentRun.mode == kModeArchive;
   std::int32_t interval_ = 1;
   std::int32_t shownFast_ = 0;
   std::int32_t counted_ = 0;
@@ -319,13 +326,15 @@ class ChunkRunner {
 
 void RunChunks(bool fast) {
   chunks::Plan plan;
-  chunks::BuildPlan(Run.list, chunks::kChunkColumns, plan);
+  chunks::BuildPlan(CurrentRun.list, chunks::kChunkColumns, plan);
   std::unique_ptr<chunks::Kernel> exact =
-      fast ? chunks::MakeFastKernel() : chunks::MakeGenericKernel(Run.evaluator);
+      fast ? chunks::MakeFastKernel() : chunks::MakeGenericKernel(CurrentRun.evaluator);
   std::unique_ptr<chunks::Kernel> quick;
   // An empty chain rejects every column: only the generic evaluator says so.
-  if (!fast && Run.list.P <= 1 && IsCondition(Run.evaluator.order[0]))
-    quick = chunks::MakeFullDevelopmentKernel(Run.evaluator, Run.list);
+  if (!fast && IsCondition(CurrentRun.evaluator.order[0]))
+    quick = CurrentRun.list.P <= 1
+                ? chunks::MakeFullDevelopmentKernel(CurrentRun.evaluator, CurrentRun.list)
+                : chunks::MakeGroupedKernel(CurrentRun.evaluator, CurrentRun.list);
   ChunkRunner runner(plan, quick ? *quick : *exact, *exact, fast);
   if (runner.Run(ThreadCount())) CloseColumnsFile(true);
 }
@@ -333,15 +342,15 @@ void RunChunks(bool fast) {
 }  // namespace
 
 void RunNormal(int x, int y) {
-  Run.x = x;
-  Run.y = y;
+  CurrentRun.x = x;
+  CurrentRun.y = y;
   if (!OpenForArchive(y)) return;
   RunChunks(false);
 }
 
 void RunFast(int x, int y) {
-  Run.x = x;
-  Run.y = y;
+  CurrentRun.x = x;
+  CurrentRun.y = y;
   if (!OpenForArchive(y)) return;
   RunChunks(true);
 }

@@ -11,7 +11,7 @@
 // are those of one thread going through the candidates in order; a stop falls on a chunk
 // boundary and keeps exactly what was accepted before it.
 //
-// Threads that evaluate (the calling thread and its workers): Run.threads when set, else the
+// Threads that evaluate (the calling thread and its workers): CurrentRun.threads when set, else the
 // environment variable QUINTARA_THREADS, else one per core (std::thread::hardware_concurrency).
 // QUINTARA_THREADS=1 evaluates on the calling thread alone. However a run ends, also when the
 // end of the program (ExitProgram, the end of a key script) unwinds through it from a
@@ -45,15 +45,15 @@ struct RunState {
   std::uint8_t valueAttr = 0x1E;  // its value colour
   int threads = 0;                // threads that evaluate; 0: QUINTARA_THREADS or one per core
 };
-extern RunState Run;
+extern RunState CurrentRun;  // NOLINT: the run in progress, program-wide
 void ResetRunState();
 
 // FAST mode: accepted columns between two updates of the counter on screen.
 std::int32_t FastInterval(std::int32_t methodTotal);
 
 // Both engines expect Run prepared (counters zero, list, chain and evaluator built) and
-// leave the outcome in Run.abandoned, Run.counted and Analysis. RunNormal needs at least
-// one active condition.
+// leave the outcome in CurrentRun.abandoned, CurrentRun.counted and Analysis. RunNormal needs at
+// least one active condition.
 void RunNormal(int x, int y);
 void RunFast(int x, int y);
 

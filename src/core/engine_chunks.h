@@ -77,6 +77,10 @@ std::unique_ptr<Kernel> MakeGenericKernel(const ColumnEvaluator& ev);
 // value, so the innermost loop only adds the lowest number.
 std::unique_ptr<Kernel> MakeFullDevelopmentKernel(const ColumnEvaluator& ev,
                                                   const DevelopedList& list);
+// The grouped methods with a non-empty chain: pass by pass of the innermost loop, in
+// segments where its number keeps its place in the sorted column. nullptr for a list whose
+// innermost loop does not run down one ascending group (never built that way).
+std::unique_ptr<Kernel> MakeGroupedKernel(const ColumnEvaluator& ev, const DevelopedList& list);
 
 namespace detail {
 inline void InsertSorted3(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t* out) {

@@ -20,12 +20,18 @@
 // groups), and its columns are written from the list of those pairs in loop order. The
 // rows that follow from i4 alone are added once per chunk, times the whole passes with
 // that i4. Whether the pass is whole is looked at only for the conditions that can cut.
-// Otherwise a pass of loop 5 in which no condition can cut (every row its columns can reach
-// is allowed; checked from the ranges of the rows) is counted as a whole: the conditions
-// whose row moves with N1 column by column, the others, which have two or a few rows in
-// the pass, from how many of L[1..e] fall in a set or group.
+// Otherwise a pass of loop 5 is looked at condition by condition in the order of the chain
+// (every row its columns can reach allowed? checked from the ranges of the rows). The
+// conditions before the first that can cut are counted as in a whole pass: those whose row
+// moves with N1 column by column, the others, which have two or a few rows in the pass,
+// from how many of L[1..e] fall in a set or group. From the first that can cut on, the
+// pass's columns are a 64-bit set of values of N1: each condition counts the set on its
+// rows (population counts within its sets, or the moving rows value by value), then takes
+// out of it the values whose row is not allowed (for a moving row, a window of 64 rows of a
+// bitmap of the rows not allowed). No column is taken through the chain one by one.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstring>
 
@@ -65,6 +71,20 @@ constexpr std::uint64_t OuterConditions() {
   return m;
 }
 constexpr std::uint64_t kOuter = OuterConditions();
+
+// A pass of loop 5 with cuts and at least this many columns is taken as a set of values of
+// N1; a shorter one column by column, which ends each column's walk at its cut.
+constexpr std::int32_t kSetFrom = 8;
+
+// The conditions whose row moves with N1 (a constant plus or minus N1).
+constexpr std::uint64_t kMoving = Bit(cond::BasePos1) | Bit(cond::Dist12) | Bit(cond::Dist13) |
+                                  Bit(cond::Dist14) | Bit(cond::Dist15) | Bit(cond::Dist16) |
+                                  Bit(cond::SumTop3) | Bit(cond::SumColumn) | Bit(cond::Neighbour1);
+
+// Partitions 42..53 by c − Sixteens: the index j of a range partition in kRangeConds, of a
+// counted one in kCountedConds (−1: the other kind).
+constexpr int kRangeIndex[12] = {0, 1, 2, 3, 4, -1, 5, -1, 6, -1, -1, -1};
+constexpr int kCountedIndex[12] = {-1, -1, -1, -1, -1, 0, -1, 1, -1, 2, 3, 4};
 
 // Adding a member to a group that holds k raises the sum of the cubes of the group sizes by
 // (k + 1)³ − k³.
@@ -239,6 +259,25 @@ class FullDevelopmentKernel final : public Kernel {
       anyCounted_ = anyCounted_ || (active_ & Bit(c));
     }
     BuildPairTables(list, t);
+
+    for (int e = 1; e <= size; ++e) lowMask_[e] = lowMask_[e - 1] | std::uint64_t{1} << list.L[e];
+    for (int e = size + 1; e < 50; ++e) lowMask_[e] = lowMask_[e - 1];
+    for (int n = 1; n <= 49; ++n) {
+      if (n & 1) oddMask_ |= std::uint64_t{1} << n;
+      for (int k = 0; k < 7; ++k)
+        if ((members_[n] >> (4 * kCountNibbles[k])) & 1) setMask_[k] |= std::uint64_t{1} << n;
+      for (int j = 0; j < 5; ++j) groupMask_[j][countedGroup_[j][n]] |= std::uint64_t{1} << n;
+    }
+    for (int c : {cond::BasePos1, cond::Dist12, cond::Dist13, cond::Dist14, cond::Dist15,
+                  cond::Dist16, cond::SumTop3, cond::SumColumn, cond::Neighbour1}) {
+      if (!(active_ & Bit(c))) continue;
+      for (int r = 0; r < ValueCount(c); ++r) {
+        if (allow_[static_cast<std::size_t>(kRowOffset[c] + r)]) continue;
+        const int up = r + kWindowBase, down = kMirror - r + kWindowBase;
+        badUp_[c][up >> 6] |= std::uint64_t{1} << (up & 63);
+        badDown_[c][down >> 6] |= std::uint64_t{1} << (down & 63);
+      }
+    }
   }
 
   void Prepare(const Plan& plan, Output& o) const override {
@@ -265,6 +304,11 @@ class FullDevelopmentKernel final : public Kernel {
                 std::int32_t stopAfterAccepted) const override;
 
  private:
+  // The evaluation itself, compiled twice: for any processor, and with the population
+  // count instruction the sets of values of N1 are counted with.
+  bool Body(const Plan& plan, const Chunk& chunk, Output& o) const;
+  bool EvaluatePlain(const Plan& plan, const Chunk& chunk, Output& o) const;
+  bool EvaluateWithPopcount(const Plan& plan, const Chunk& chunk, Output& o) const;
   void BuildPairTables(const DevelopedList& list, const ValueTables& t);
   // The rows a pass of loop 4 with i4 gives condition c from a table by N1 or N2, their
   // sum or gap: row = sign · value + shift. into == nullptr: answers whether all those rows
@@ -361,6 +405,24 @@ class FullDevelopmentKernel final : public Kernel {
   // pairs of a pass of loop 4 with i4 are its last Pairs(i4 − 1).
   std::vector<std::uint16_t> pairOrder_;
   std::uint8_t list_[50]{};  // L
+
+  // A pass of loop 5 in which some column can be cut, taken through the chain condition by
+  // condition as a set of values of N1: the values of L[1..i] (lowMask_), of the set of
+  // count condition k, the odd ones, those of group h of counted partition j; and per
+  // condition whose row moves with N1, the rows that are not allowed as bits, from bit
+  // kWindowBase on (upwards: row x at bit x; downwards: row x at bit kMirror − x), so that
+  // a window of 64 rows gives the values of N1 it cuts.
+  static constexpr int kWindowWords = 10, kWindowBase = 64, kMirror = 300;
+  std::uint64_t lowMask_[50]{};
+  std::uint64_t setMask_[7]{};
+  std::uint64_t oddMask_ = 0;
+  std::uint64_t groupMask_[5][50]{};
+  std::uint64_t badUp_[kConditionCount + 1][kWindowWords]{};
+  std::uint64_t badDown_[kConditionCount + 1][kWindowWords]{};
+  static std::uint64_t Window(const std::uint64_t* bits, int start) {
+    const int at = start + kWindowBase, word = at >> 6, shift = at & 63;
+    return shift == 0 ? bits[word] : (bits[word] >> shift) | (bits[word + 1] << (64 - shift));
+  }
 };
 
 void FullDevelopmentKernel::BuildPairTables(const DevelopedList& list, const ValueTables& t) {
@@ -566,6 +628,23 @@ bool FullDevelopmentKernel::Pass4(const Loop4& s, std::int32_t* into) const {
 bool FullDevelopmentKernel::Evaluate(const Plan& plan, const Chunk& chunk, Output& o,
                                      std::int32_t stopAfterAccepted) const {
   if (stopAfterAccepted > 0) return false;
+  if (kernel::HasPopcount()) return EvaluateWithPopcount(plan, chunk, o);
+  return EvaluatePlain(plan, chunk, o);
+}
+
+bool FullDevelopmentKernel::EvaluatePlain(const Plan& plan, const Chunk& chunk, Output& o) const {
+  return Body(plan, chunk, o);
+}
+
+QUINTARA_POPCOUNT_TARGET bool FullDevelopmentKernel::EvaluateWithPopcount(const Plan& plan,
+                                                                          const Chunk& chunk,
+                                                                          Output& o) const {
+  return Body(plan, chunk, o);
+}
+
+inline __attribute__((always_inline)) bool FullDevelopmentKernel::Body(const Plan& plan,
+                                                                       const Chunk& chunk,
+                                                                       Output& o) const {
   const std::uint8_t* L = plan.list->L;
   std::int32_t* reach = o.counts.data();
   std::int32_t* numAcc = o.numberAccepted;
@@ -744,14 +823,19 @@ bool FullDevelopmentKernel::Evaluate(const Plan& plan, const Chunk& chunk, Outpu
           // When no condition of the chain can cut a column of this pass, only the conditions
           // whose row moves with N1 are counted column by column; the others have two (or a
           // few) rows in the pass and take the number of columns on each from a population
-          // count of the pass's N1.
+          // count of the pass's N1. The conditions are looked at in the order of the chain,
+          // up to the first that can cut (firstCut): those before it count every column of
+          // the pass, as in a whole pass, and the rest of the chain takes the pass as a set.
           int shares = 0;
+          int firstCut = kEnd;
           // Inlined: as a call of its own it costs the chain runs some 3 per cent.
           auto wholePass = [&]() __attribute__((always_inline)) {
             const int low = L[1], high = L[batch];
             auto rows = [&](int c, int from, int to) {  // rows from..to all allowed
               const int q = kRowOffset[c];
-              return !(act & Bit(c)) || bad_[q + to + 1] == bad_[q + from];
+              if (!(act & Bit(c)) || bad_[q + to + 1] == bad_[q + from]) return true;
+              firstCut = c;
+              return false;
             };
             if (!rows(cond::BasePos1, low - 1, high - 1) ||
                 !rows(cond::Dist12, d2 - high, d2 - low) ||
@@ -762,24 +846,34 @@ bool FullDevelopmentKernel::Evaluate(const Plan& plan, const Chunk& chunk, Outpu
                 !rows(cond::SumTop3, top + low, top + high) ||
                 !rows(cond::SumColumn, sum + low, sum + high) ||
                 !rows(cond::Neighbour1, neighbour - high, neighbour - low))
-              return false;
+              return;
             // k of the pass's columns on `row` (rows that no column has are never looked at).
+            // A row not allowed makes c the first that cuts; what c counted so far is taken
+            // back (the shares of the conditions before it stay).
+            int mark = 0;  // shares before the condition being looked at
             auto share = [&](int c, int row, int k) {
               if (k == 0) return true;
               const int q = kRowOffset[c] + row;
-              if (!allow[q]) return false;
+              if (!allow[q]) {
+                firstCut = c;
+                shares = mark;
+                return false;
+              }
               shareRow[shares] = q;
               shareCount[shares++] = k;
               return true;
             };
             // k of the pass's columns on the second row, the others on the first.
             auto two = [&](int c, int first, int second, int k) {
+              mark = shares;
               return !(act & Bit(c)) || (share(c, first, batch - k) && share(c, second, k));
             };
-            for (int k = 0; k < 7; ++k) {
+            auto count = [&](int k) {
               const int b = static_cast<int>((members >> (4 * kCountNibbles[k])) & 15);
-              if (!two(kCountConds[k], b, b + 1, countPrefix_[k][batch])) return false;
-            }
+              return two(kCountConds[k], b, b + 1, countPrefix_[k][batch]);
+            };
+            for (int k = 0; k < 6; ++k)  // Small .. Odd; Repeats comes after Symmetric50
+              if (!count(k)) return;
             const int odd = oddPrefix_[batch];
             auto partnerBelow = [&](int n) {
               const int at = index_[50 - n];
@@ -790,33 +884,40 @@ bool FullDevelopmentKernel::Evaluate(const Plan& plan, const Chunk& chunk, Outpu
             if (!two(cond::OddEvenAlternation, alternation, alternation + 1,
                      (n2 & 1) ? batch - odd : odd) ||
                 !two(cond::SymmetricOdd, symmetric, symmetric + 1, n6odd ? odd : 0) ||
-                !two(cond::Symmetric50, pairs, pairs + 1, partnersBelow) ||
+                !two(cond::Symmetric50, pairs, pairs + 1, partnersBelow) || !count(6) ||
                 !two(cond::Consecutive, consecutive[0], consecutive[1], L[batch] == n2 - 1 ? 1 : 0))
-              return false;
-            for (int j = 0; j < 7; ++j)
-              if (!two(kRangeConds[j], rangeRow[j][0], rangeRow[j][1],
-                       rangePrefix_[j][rangeGroup_[j][n2]][batch]))
-                return false;
-            for (int j = 0; j < 5; ++j) {
-              const int c = kCountedConds[j];
+              return;
+            // The partitions in condition order: ranges (two rows) and counted ones.
+            for (int c = cond::Sixteens; c <= cond::AppearanceGroups; ++c) {
               if (!(act & Bit(c))) continue;
+              const int range = kRangeIndex[c - cond::Sixteens];
+              if (range >= 0) {
+                const int j = range;
+                if (!two(c, rangeRow[j][0], rangeRow[j][1],
+                         rangePrefix_[j][rangeGroup_[j][n2]][batch]))
+                  return;
+                continue;
+              }
+              const int j = kCountedIndex[c - cond::Sixteens];
+              mark = shares;
               // Each group that N2..N6 meet, once; an N1 outside them starts a group.
               const std::uint8_t* g = countedGroup_[j];
               const int groups[5] = {g[n2], g[n3], g[n4], g[n5], g[n6]};
+              std::uint64_t seen = 0;
               int rest = batch;
               for (int a = 0; a < 5; ++a) {
-                bool seen = false;
-                for (int b = 0; b < a; ++b) seen = seen || groups[b] == groups[a];
-                if (seen) continue;
-                const int k = countedPrefix_[j][groups[a]][batch];
+                const int h = groups[a];
+                if ((seen >> h) & 1) continue;
+                seen |= std::uint64_t{1} << h;
+                const int k = countedPrefix_[j][h][batch];
                 rest -= k;
-                if (!share(c, countedRow[j][cnt[j][groups[a]]], k)) return false;
+                if (!share(c, countedRow[j][cnt[j][h]], k)) return;
               }
-              if (!share(c, countedRow[j][0], rest)) return false;
+              if (!share(c, countedRow[j][0], rest)) return;
             }
-            return true;
           };
-          const bool whole = wholePass();
+          wholePass();
+          const bool whole = firstCut == kEnd;
 
           if (whole) {
             const bool accept = limit == kEnd;
@@ -847,7 +948,8 @@ bool FullDevelopmentKernel::Evaluate(const Plan& plan, const Chunk& chunk, Outpu
               acceptedHere = batch;
               lastAccepted = pos;
             }
-          } else
+          } else if (batch < kSetFrom) {
+            // Few columns: each through the chain on its own.
             for (int i6 = i5 - 1; i6 >= 1; --i6) {
               const int n1 = L[i6];
               ++pos;
@@ -908,6 +1010,178 @@ bool FullDevelopmentKernel::Evaluate(const Plan& plan, const Chunk& chunk, Outpu
             rejected:
               ++numRej[n1];
             }
+          } else {
+            // The conditions before the first that can cut count every column.
+            for (int k = 0; k < shares; ++k) reach[shareRow[k]] += shareCount[k];
+            const std::uint64_t before = act & (Bit(firstCut) - 1);
+            if (before & kMoving)
+              for (int i6 = batch; i6 >= 1; --i6) {
+                const int n1 = L[i6];
+                if (before & Bit(cond::BasePos1)) ++reach[kRowOffset[cond::BasePos1] + n1 - 1];
+                if (before & Bit(cond::Dist12)) ++reach[kRowOffset[cond::Dist12] + d2 - n1];
+                if (before & Bit(cond::Dist13)) ++reach[kRowOffset[cond::Dist13] + d3 - n1];
+                if (before & Bit(cond::Dist14)) ++reach[kRowOffset[cond::Dist14] + d4 - n1];
+                if (before & Bit(cond::Dist15)) ++reach[kRowOffset[cond::Dist15] + d5 - n1];
+                if (before & Bit(cond::Dist16)) ++reach[kRowOffset[cond::Dist16] + d6 - n1];
+                if (before & Bit(cond::SumTop3)) ++reach[kRowOffset[cond::SumTop3] + top + n1];
+                if (before & Bit(cond::SumColumn)) ++reach[kRowOffset[cond::SumColumn] + sum + n1];
+                if (before & Bit(cond::Neighbour1))
+                  ++reach[kRowOffset[cond::Neighbour1] + neighbour - n1];
+              }
+            // From there on the pass's columns are a set of values of N1, taken through the
+            // chain one condition at a time: each condition counts the columns still in the
+            // set on their rows, then takes out those it cuts.
+            std::uint64_t alive = lowMask_[batch];
+            int aliveCount = batch;
+            for (std::uint64_t left = act & ~before; left != 0 && alive != 0; left &= left - 1) {
+              const int c = std::countr_zero(left);
+              const int off = kRowOffset[c];
+              std::uint64_t cut = 0;
+              // Row q + N1 (up) or q − N1.
+              auto moving = [&](int q, bool up) __attribute__((always_inline)) {
+                const int a = q - off;
+                cut = up ? Window(badUp_[c], a) : Window(badDown_[c], kMirror - a);
+                if (up)
+                  for (std::uint64_t m = alive; m != 0; m &= m - 1)
+                    ++reach[q + std::countr_zero(m)];
+                else
+                  for (std::uint64_t m = alive; m != 0; m &= m - 1)
+                    ++reach[q - std::countr_zero(m)];
+              };
+              // Row q1 for the values in set, q0 for the others.
+              auto two = [&](int q0, int q1, std::uint64_t set) __attribute__((always_inline)) {
+                const int k1 = std::popcount(alive & set), k0 = aliveCount - k1;
+                if (k0 != 0) {
+                  reach[q0] += k0;
+                  if (!allow[q0]) cut |= ~set;
+                }
+                if (k1 != 0) {
+                  reach[q1] += k1;
+                  if (!allow[q1]) cut |= set;
+                }
+              };
+              switch (c) {
+                case cond::BasePos1:
+                  moving(off - 1, true);
+                  break;
+                case cond::Dist12:
+                  moving(off + d2, false);
+                  break;
+                case cond::Dist13:
+                  moving(off + d3, false);
+                  break;
+                case cond::Dist14:
+                  moving(off + d4, false);
+                  break;
+                case cond::Dist15:
+                  moving(off + d5, false);
+                  break;
+                case cond::Dist16:
+                  moving(off + d6, false);
+                  break;
+                case cond::SumTop3:
+                  moving(off + top, true);
+                  break;
+                case cond::SumColumn:
+                  moving(off + sum, true);
+                  break;
+                case cond::Neighbour1:
+                  moving(off + neighbour, false);
+                  break;
+                case cond::OddEvenAlternation:
+                  two(off + alternation + (n2 & 1), off + alternation + 1 - (n2 & 1), oddMask_);
+                  break;
+                case cond::SymmetricOdd:
+                  two(off + symmetric, off + symmetric + 1, n6odd ? oddMask_ : 0);
+                  break;
+                case cond::Symmetric50:
+                  two(off + pairs, off + pairs + 1, partners);
+                  break;
+                case cond::Consecutive:
+                  two(off + consecutive[0], off + consecutive[1], std::uint64_t{1} << (n2 - 1));
+                  break;
+                case cond::Sixteens:
+                case cond::Twelves:
+                case cond::Tens:
+                case cond::Eights:
+                case cond::SevensRow:
+                case cond::Sixes:
+                case cond::Fives: {
+                  const int j = c == cond::Sixes ? 5 : c == cond::Fives ? 6 : c - cond::Sixteens;
+                  two(off + rangeRow[j][0], off + rangeRow[j][1], same[j]);
+                  break;
+                }
+                case cond::SevensColumn:
+                case cond::Coded:
+                case cond::Endings:
+                case cond::DelayGroups:
+                case cond::AppearanceGroups: {
+                  const int j = c == cond::SevensColumn ? 0
+                                : c == cond::Coded      ? 1
+                                                        : c - cond::Endings + 2;
+                  const std::uint8_t* g = countedGroup_[j];
+                  const std::uint8_t* row = countedRow[j];
+                  // Each group N2..N6 meet, once; an N1 outside them starts a group.
+                  const int groups[5] = {g[n2], g[n3], g[n4], g[n5], g[n6]};
+                  std::uint64_t met = 0, seen = 0;
+                  int rest = aliveCount;
+                  for (int a = 0; a < 5; ++a) {
+                    const int h = groups[a];
+                    if ((seen >> h) & 1) continue;
+                    seen |= std::uint64_t{1} << h;
+                    const std::uint64_t set = groupMask_[j][h];
+                    met |= set;
+                    const int k = std::popcount(alive & set);
+                    if (k == 0) continue;
+                    rest -= k;
+                    const int q = off + row[cnt[j][h]];
+                    reach[q] += k;
+                    if (!allow[q]) cut |= set;
+                  }
+                  if (rest != 0) {
+                    reach[off + row[0]] += rest;
+                    if (!allow[off + row[0]]) cut |= ~met;
+                  }
+                  break;
+                }
+                default: {  // the count conditions
+                  int k = 0;
+                  while (kCountConds[k] != c) ++k;
+                  const int q = off + static_cast<int>((members >> (4 * kCountNibbles[k])) & 15);
+                  two(q, q + 1, setMask_[k]);
+                  break;
+                }
+              }
+              const std::uint64_t out = alive & cut;
+              if (out == 0) continue;
+              const int k = std::popcount(out);
+              if (StretchOf(c) >= 0) cutIn[StretchOf(c)] += k;
+              for (std::uint64_t m = out; m != 0; m &= m - 1) ++numRej[std::countr_zero(m)];
+              alive ^= out;
+              aliveCount -= k;
+            }
+            const std::int32_t start = pos;
+            pos += batch;
+            if (limit != kEnd) {  // the others are cut at the outer condition
+              for (std::uint64_t m = alive; m != 0; m &= m - 1) ++numRej[std::countr_zero(m)];
+            } else if (alive != 0) {
+              unsigned char* at = outBytes + accepted * sizeof(Column);
+              for (std::uint64_t m = alive; m != 0;) {
+                const int n1 = 63 - std::countl_zero(m);
+                m ^= std::uint64_t{1} << n1;
+                ++numAcc[n1];
+                if (keep) {
+                  const std::uint64_t word = prefix | static_cast<std::uint64_t>(n1);
+                  std::memcpy(at, &word, sizeof word);
+                  at += sizeof(Column);
+                }
+              }
+              accepted += static_cast<std::size_t>(aliveCount);
+              acceptedHere = aliveCount;
+              // The last accepted column of the pass has the lowest N1.
+              lastAccepted = start + batch - index_[std::countr_zero(alive)] + 1;
+            }
+          }
 
           // The outer conditions see the columns that passed every condition below them.
           std::int32_t alive[5];

@@ -20,7 +20,7 @@ std::string SystemFilePath(std::string_view ext) {
 }
 
 bool DeleteResultFile(std::string_view ext) {
-  if (Run.interactive) {
+  if (CurrentRun.interactive) {
     int kind = ext == kSimulationExt ? systems::kSimulationFile
                : ext == kColumnsExt  ? systems::kColumnsFile
                : ext == kAnalysisExt ? systems::kAnalysisFile

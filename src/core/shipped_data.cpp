@@ -32,7 +32,13 @@ std::string WithSlash(std::string dir) {
 
 std::string Contents(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::error_code ec;
+  const auto size = fs::file_size(file, ec);
+  if (ec) return {};
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
 }
 
 // The history holds the user's own draws and is never replaced; the other files are the
@@ -41,6 +47,8 @@ bool NeedsCopy(const char* name, const fs::path& from, const fs::path& to) {
   std::error_code ec;
   if (!fs::exists(to, ec)) return true;
   if (std::string(name) == kShippedFiles[0]) return false;
+  // Checked at every start: files of another size differ without a read.
+  if (fs::file_size(from, ec) != fs::file_size(to, ec) || ec) return true;
   return Contents(from) != Contents(to);
 }
 

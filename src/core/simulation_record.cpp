@@ -115,4 +115,18 @@ bool CountColumnValues(SimulationRecord& r, const std::uint8_t column[6],
   return true;
 }
 
+bool CountColumnValues(SimulationRecord& r, const std::uint8_t column[6],
+                       const processing::ValueTables& tables) {
+  if (!IsValidColumn(column)) return false;
+  int v[54];
+  processing::ConditionValues(column, tables, v);
+  for (int c = 1; c <= 53; ++c) {
+    const long offset = WordOffset(c, v[c]);
+    if (offset >= 0) RaiseWord(r, offset);
+  }
+  for (int k = 0; k < 6; ++k)
+    RaiseWord(r, long(offsetof(SimulationRecord, NumberEstimate)) + 2L * (column[k] - 1));
+  return true;
+}
+
 }  // namespace history

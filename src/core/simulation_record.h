@@ -102,5 +102,9 @@ bool ColumnValueIndices(const std::uint8_t column[6], const processing::Conditio
 // wrap. A column that is not valid is not counted and answers false.
 bool CountColumnValues(SimulationRecord& r, const std::uint8_t column[6],
                        const processing::ConditionContext& context);
+// The same from the context's prepared tables (processing::PrepareValueTables), for many
+// columns under one context.
+bool CountColumnValues(SimulationRecord& r, const std::uint8_t column[6],
+                       const processing::ValueTables& tables);
 
 }  // namespace history

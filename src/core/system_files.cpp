@@ -141,8 +141,11 @@ bool FileExists(std::string_view fileName, std::string_view dir) {
   if (platform::FileExists(std::string(dir) + std::string(fileName))) return true;
   std::vector<std::string> names;
   if (platform::FindFiles(dir, fileName, names) != 0) return false;
-  return std::any_of(names.begin(), names.end(),
-                     [&](const std::string& n) { return n.size() == fileName.size(); });
+  // A name found in another case is one that exists only when it names a file on disk: a
+  // name holding what the code page cannot show comes back with "?" in its place.
+  return std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+    return n.size() == fileName.size() && platform::FileExists(std::string(dir) + n);
+  });
 }
 
 int SaveParams() {

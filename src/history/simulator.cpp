@@ -47,23 +47,25 @@ bool SimulationIsStale(const SimulationRecord& r) {
   return false;
 }
 
-bool DrawRandomColumn(int m, std::uint8_t column[6]) {
-  if (m < 1 || m > processing::kMethodCount) return false;
+ColumnDraw::ColumnDraw(int m) : method_(m) {
+  if (m < 1 || m > processing::kMethodCount) return;
   const processing::DistributionPattern& pattern = processing::kPatterns[m];
-  // The candidate lists of the groups, each ascending.
-  std::uint8_t candidates[6][49];
-  int length[6] = {};
   for (int n = 1; n <= 49; ++n) {
     if (m == processing::kFullDevelopment) {
-      if (processing::IsChosen(n)) candidates[0][length[0]++] = std::uint8_t(n);
+      if (processing::IsChosen(n)) candidates_[0][length_[0]++] = std::uint8_t(n);
     } else {
       const int g = processing::GroupOf(n, m);
-      if (g >= 1 && g <= pattern.parts) candidates[g - 1][length[g - 1]++] = std::uint8_t(n);
+      if (g >= 1 && g <= pattern.parts) candidates_[g - 1][length_[g - 1]++] = std::uint8_t(n);
     }
   }
+  complete_ = true;
   for (int g = 0; g < pattern.parts; ++g)
-    if (length[g] < pattern.sizes[g]) return false;
+    if (length_[g] < pattern.sizes[g]) complete_ = false;
+}
 
+bool ColumnDraw::Draw(std::uint8_t column[6]) const {
+  if (!complete_) return false;
+  const processing::DistributionPattern& pattern = processing::kPatterns[method_];
   // Reseed from the generator itself: the integer part of a uniform real in [0, 1) times
   // 2147483647, drawn again while it is 0.
   std::uint32_t seed = 0;
@@ -78,7 +80,7 @@ bool DrawRandomColumn(int m, std::uint8_t column[6]) {
       allotted += pattern.sizes[g];
     }
     for (;;) {
-      const std::uint8_t n = candidates[g][platform::Random(std::uint32_t(length[g]))];
+      const std::uint8_t n = candidates_[g][platform::Random(std::uint32_t(length_[g]))];
       if (taken[n]) continue;
       taken[n] = true;
       column[k - 1] = n;
@@ -88,13 +90,18 @@ bool DrawRandomColumn(int m, std::uint8_t column[6]) {
   return true;
 }
 
-bool SimulateColumn(const processing::ConditionContext& context, std::uint8_t column[6]) {
-  if (!DrawRandomColumn(processing::Params.Method, column)) return false;
+bool DrawRandomColumn(int m, std::uint8_t column[6]) {
+  return ColumnDraw(m).Draw(column);
+}
+
+bool SimulateColumn(const ColumnDraw& draw, const processing::ValueTables& tables,
+                    std::uint8_t column[6]) {
+  if (!draw.Draw(column)) return false;
   ++Simulation.Total;
   std::uint8_t sorted[6];
   std::copy(column, column + 6, sorted);
   processing::SortColumn(sorted);
-  CountColumnValues(Simulation, sorted, context);
+  CountColumnValues(Simulation, sorted, tables);
   return true;
 }
 
@@ -230,9 +237,13 @@ class Simulator {
 
   void MarkNumber(std::uint8_t n, std::uint8_t attr) {
     ui::DrawGridNumber(x_ + 4, y_ + 2, n, attr);
+    marked_[n] = attr != Label();
   }
+  // A number that is not marked already shows as unmarked: at speed 21 every column
+  // unmarks its numbers six times, and nothing needs drawing.
   void UnmarkAll(const std::uint8_t column[6]) {
-    for (int k = 0; k < 6; ++k) MarkNumber(column[k], Label());
+    for (int k = 0; k < 6; ++k)
+      if (marked_[column[k]]) MarkNumber(column[k], Label());
   }
 
   bool ReadTarget(std::uint32_t& target) {
@@ -271,6 +282,7 @@ class Simulator {
 
   int x_, y_;
   SimulatorRun run_;
+  bool marked_[50] = {};  // [n]: the grid shows n marked
 };
 
 void Simulator::Run() {
@@ -301,10 +313,12 @@ void Simulator::Run() {
   DrawSoundSwitch();
   Faster();
 
-  const processing::ConditionContext context = SimulationContext(LastDraw.data(), Stats);
+  processing::ValueTables context;
+  processing::PrepareValueTables(context, SimulationContext(LastDraw.data(), Stats));
   std::uint8_t column[6] = {};
+  const ColumnDraw draw(processing::Params.Method);
   for (;;) {
-    if (!SimulateColumn(context, column)) break;
+    if (!SimulateColumn(draw, context, column)) break;
     ++run_.runCount;
     ShowRunCount();
     ShowTotal();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/draw_history.h"
+#include "core/printer_setup.h"
 #include "core/stats_cache.h"
 #include "core/system_files.h"
 #include "history/about_box.h"
@@ -19,18 +20,12 @@ namespace history {
 
 namespace {
 
-PrinterSetupLoader printerSetupLoader = nullptr;
-
 void CheckDiskSpace() {
   if (systems::DiskSpaceClass() == 255)
     ui::ExitProgram(std::string("Δεν υπάρχει αρκετός χώρος στο δίσκο."_cp));
 }
 
 }  // namespace
-
-void SetPrinterSetupLoader(PrinterSetupLoader loader) {
-  printerSetupLoader = loader;
-}
 
 void ShadeScreen() {
   const std::string row(80, static_cast<char>(177));
@@ -61,7 +56,7 @@ void StartupChecks() {
   // A rebuild of the statistics may have used the last free space.
   CheckDiskSpace();
 
-  if (printerSetupLoader != nullptr) printerSetupLoader();
+  printing::LoadPrinterSetup();
 
   ShadeScreen();
   AboutBox();

@@ -10,11 +10,6 @@ void StartupChecks();
 // when the start had to take an earlier draw as the latest (ReadLatestDraw).
 void TellDamagedLastDraw();
 
-// The printer settings step. The printing subsystem installs its loader here; until it
-// does, start-up leaves the printer settings as they are.
-using PrinterSetupLoader = void (*)();
-void SetPrinterSetupLoader(PrinterSetupLoader loader);
-
 // Step 10: every cell gets character 177 in light blue on light gray; the text attribute
 // becomes black on light gray.
 void ShadeScreen();

@@ -1,37 +1,96 @@
 #include "platform/printer.h"
 
+#include <cups/cups.h>
 #include <fcntl.h>
 #include <linux/lp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/settings.h"
+#include "platform/shared_library.h"
 
 namespace platform {
 
 namespace {
+
+// The calls of libcups this file makes, loaded with the library when a CUPS destination is
+// first used: the library and what it brings cost every start some milliseconds.
+#define QUINTARA_CUPS_CALLS(X) \
+  X(cupsAddOption)             \
+  X(cupsCancelJob2)            \
+  X(cupsCreateJob)             \
+  X(cupsEncryption)            \
+  X(cupsFinishDocument)        \
+  X(cupsFreeDests)             \
+  X(cupsFreeOptions)           \
+  X(cupsGetNamedDest)          \
+  X(cupsGetOption)             \
+  X(cupsPrintFile2)            \
+  X(cupsServer)                \
+  X(cupsSetServer)             \
+  X(cupsStartDocument)         \
+  X(cupsWriteRequestData)      \
+  X(httpClose)                 \
+  X(httpConnect2)              \
+  X(httpSetTimeout)            \
+  X(ippPort)
+
+bool cupsLoaded = false;  // NOLINT: LoadCups found the library
+
+struct CupsCalls {
+  QUINTARA_CUPS_CALLS(QUINTARA_CALL_MEMBER)
+};
+
+// nullptr when libcups cannot be loaded: its destinations are then never ready.
+const CupsCalls* LoadCups() {
+  static const CupsCalls* loaded = [] {
+    static CupsCalls calls;
+    const char* const names[] = {"libcups.so.2", "libcups.so"};
+    void* library = OpenSharedLibrary(names, 2);
+    bool ok = library != nullptr;
+    QUINTARA_CUPS_CALLS(QUINTARA_CALL_LOAD)
+    return ok ? &calls : static_cast<const CupsCalls*>(nullptr);
+  }();
+  cupsLoaded = loaded != nullptr;
+  return loaded;
+}
+// Only after LoadCups answered a table (every call follows a connection made through it).
+const CupsCalls& Cups() {
+  return *LoadCups();
+}
+
+using Kind = PrinterDestination::Kind;
 
 constexpr int kWriteFault = 160;
 // A device that takes no byte for this long has failed the write.
 constexpr int kDeviceWriteTimeoutMs = 5000;
 // A CUPS queue's state is asked again after this long, not at every pass of a polling loop.
 constexpr std::uint64_t kQueueStateMs = 1000;
+// How long a CUPS server may take to answer before it counts as down.
+constexpr int kCupsConnectMs = 3000;
+constexpr double kCupsTimeoutSeconds = 10.0;
+// The character devices of USB printers (the usblp driver).
+constexpr unsigned kUsbPrinterMajor = 180;
 
 struct PrinterState {
   // The destination the state below belongs to; a change of the settings starts afresh.
-  PrinterDestination::Kind kind = PrinterDestination::Kind::Off;
+  Kind kind = Kind::Off;
   std::string target;
-  int deviceFd = -1;
-  std::string job;  // CUPS: the bytes of the printout under way
+  int fd = -1;  // a device, or the spool file of the printout under way
+  // CUPS: the connection and job of the printout under way.
+  http_t* job = nullptr;
+  int jobId = 0;
   bool queueKnown = false, queueReady = false;
   std::uint64_t queueAskedMs = 0;
 };
@@ -41,29 +100,33 @@ int Index(int printer) {
   return printer >= 1 && printer <= 3 ? printer - 1 : 0;
 }
 
-void CloseDevice(PrinterState& p) {
-  if (p.deviceFd >= 0) ::close(p.deviceFd);
-  p.deviceFd = -1;
+void CloseFd(PrinterState& p) {
+  if (p.fd >= 0) ::close(p.fd);
+  p.fd = -1;
 }
 
-std::string ShellQuoted(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-// Relative files are kept beside the settings, in the home directory.
+// Relative paths are kept beside the settings, in the home directory.
 std::string FilePath(const std::string& target) {
   if (!target.empty() && target[0] == '/') return target;
   return CurrentSettings().baseDir + target;
 }
+
+std::string ParentDir(const std::string& path) {
+  std::string p = path;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  const std::size_t slash = p.rfind('/');
+  return slash == std::string::npos ? "." : p.substr(0, slash + 1);
+}
+
+void CancelJob(PrinterState& p);
 
 // The state of the printer's destination as the settings now give it.
 PrinterState& State(int index) {
   const PrinterDestination& d = CurrentSettings().printers[index];
   PrinterState& p = printers[index];
   if (p.kind != d.kind || p.target != d.target) {
-    CloseDevice(p);
+    CancelJob(p);
+    CloseFd(p);
     p = PrinterState{};
     p.kind = d.kind;
     p.target = d.target;
@@ -71,49 +134,121 @@ PrinterState& State(int index) {
   return p;
 }
 
+// ---- spool files and PDF folders
+
 bool FileReady(const std::string& target) {
   const std::string path = FilePath(target);
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0)
     return !S_ISDIR(st.st_mode) && ::access(path.c_str(), W_OK) == 0;
-  const std::size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  return ::access(dir.c_str(), W_OK | X_OK) == 0;
+  return ::access(ParentDir(path).c_str(), W_OK | X_OK) == 0;
 }
 
+bool FolderReady(const std::string& target) {
+  const std::string path = FilePath(target);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0)
+    return S_ISDIR(st.st_mode) && ::access(path.c_str(), W_OK | X_OK) == 0;
+  return ::access(ParentDir(path).c_str(), W_OK | X_OK) == 0;
+}
+
+int WriteAll(int fd, const char* data, std::size_t n, bool nonBlocking) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, data, n);
+    if (w > 0) {
+      data += w;
+      n -= static_cast<std::size_t>(w);
+      continue;
+    }
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0 && errno == EAGAIN && nonBlocking) {
+      pollfd pf{fd, POLLOUT, 0};
+      if (::poll(&pf, 1, kDeviceWriteTimeoutMs) > 0) continue;
+      return kWriteFault;
+    }
+    return w < 0 ? DosError(errno) : kWriteFault;
+  }
+  return 0;
+}
+
+int WriteFile(PrinterState& p, const char* data, std::size_t n) {
+  if (p.fd < 0) {
+    const std::string path = FilePath(p.target);
+    p.fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (p.fd < 0) return DosError(errno);
+  }
+  return WriteAll(p.fd, data, n, false);
+}
+
+// ---- devices
+
 bool OpenDevice(PrinterState& p) {
-  if (p.deviceFd >= 0) return true;
-  p.deviceFd = ::open(p.target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  return p.deviceFd >= 0;
+  if (p.fd >= 0) return true;
+  p.fd = ::open(p.target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (p.fd < 0) return false;
+  struct stat st {};
+  if (::fstat(p.fd, &st) != 0 || !S_ISCHR(st.st_mode)) {
+    CloseFd(p);
+    return false;
+  }
+  return true;
+}
+
+bool IsUsbPrinter(const PrinterState& p) {
+  struct stat st {};
+  if (p.fd >= 0 && ::fstat(p.fd, &st) == 0 && major(st.st_rdev) == kUsbPrinterMajor) return true;
+  return p.target.rfind("/dev/usb/lp", 0) == 0;
 }
 
 bool DeviceReady(PrinterState& p) {
   if (!OpenDevice(p)) return false;
   int status = 0;
-  if (::ioctl(p.deviceFd, LPGETSTATUS, &status) == 0)
-    return detail::PrinterStatusReady(detail::PrinterStatusFromDevice(status));
+  if (::ioctl(p.fd, LPGETSTATUS, &status) == 0)
+    return IsUsbPrinter(p) ? detail::UsbPrinterStatusReady(status)
+                           : detail::PrinterStatusReady(detail::PrinterStatusFromDevice(status));
   if (errno == ENOTTY || errno == EINVAL) return true;  // no status lines: ready while open
-  CloseDevice(p);                                       // gone (unplugged): opened again next time
+  CloseFd(p);                                           // gone (unplugged): opened again next time
   return false;
 }
 
-// "lpstat -p Q -a Q" in the C locale: ready when the queue is enabled and accepting jobs.
-bool AskQueue(const std::string& queue) {
-  const std::string q = ShellQuoted(queue);
-  const std::string command = "LC_ALL=C lpstat -p " + q + " -a " + q + " 2>/dev/null";
-  std::FILE* f = ::popen(command.c_str(), "r");
-  if (f == nullptr) return false;
-  bool enabled = false, accepting = false;
-  char line[1024];
-  while (std::fgets(line, sizeof line, f) != nullptr) {
-    const std::string l = line;
-    if (l.rfind("printer " + queue + " ", 0) == 0)
-      enabled = l.find("disabled") == std::string::npos;
-    else if (l.rfind(queue + " accepting requests", 0) == 0)
-      accepting = true;
+int WriteDevice(PrinterState& p, const char* data, std::size_t n) {
+  if (!OpenDevice(p)) return kWriteFault;
+  const int result = WriteAll(p.fd, data, n, true);
+  if (result != 0) {
+    CloseFd(p);
+    return kWriteFault;
   }
-  const int rc = ::pclose(f);
-  return rc != -1 && WIFEXITED(rc) && WEXITSTATUS(rc) == 0 && enabled && accepting;
+  return 0;
+}
+
+// ---- CUPS
+
+int GiveUp(http_t*, void*) {
+  return 0;
+}
+
+http_t* Connect() {
+  if (LoadCups() == nullptr) return nullptr;
+  http_t* http = Cups().httpConnect2(Cups().cupsServer(), Cups().ippPort(), nullptr, AF_UNSPEC,
+                                     Cups().cupsEncryption(), 1, kCupsConnectMs, nullptr);
+  if (http != nullptr) Cups().httpSetTimeout(http, kCupsTimeoutSeconds, &GiveUp, nullptr);
+  return http;
+}
+
+bool AskQueue(const std::string& queue) {
+  http_t* http = Connect();
+  if (http == nullptr) return false;
+  bool ready = false;
+  if (cups_dest_t* dest = Cups().cupsGetNamedDest(http, queue.c_str(), nullptr)) {
+    const char* state = Cups().cupsGetOption("printer-state", dest->num_options, dest->options);
+    const char* accepting =
+        Cups().cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    ready = detail::QueueStateReady(state ? std::atoi(state) : 0,
+                                    accepting != nullptr && std::string(accepting) == "true");
+    Cups().cupsFreeDests(1, dest);
+  }
+  Cups().httpClose(http);
+  return ready;
 }
 
 bool QueueReady(PrinterState& p) {
@@ -126,55 +261,51 @@ bool QueueReady(PrinterState& p) {
   return p.queueReady;
 }
 
-int WriteFile(const std::string& target, const char* data, std::size_t n) {
-  const std::string path = FilePath(target);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return DosError(errno);
-  int result = 0;
-  while (n > 0) {
-    const ssize_t w = ::write(fd, data, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      result = w < 0 ? DosError(errno) : kWriteFault;
-      break;
-    }
-    data += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  if (::close(fd) != 0 && result == 0) result = DosError(errno);
-  return result;
+void CancelJob(PrinterState& p) {
+  if (p.job == nullptr) return;
+  Cups().cupsFinishDocument(p.job, p.target.c_str());
+  if (p.jobId > 0) Cups().cupsCancelJob2(p.job, p.target.c_str(), p.jobId, 1);
+  Cups().httpClose(p.job);
+  p.job = nullptr;
+  p.jobId = 0;
 }
 
-int WriteDevice(PrinterState& p, const char* data, std::size_t n) {
-  if (!OpenDevice(p)) return kWriteFault;
-  while (n > 0) {
-    const ssize_t w = ::write(p.deviceFd, data, n);
-    if (w > 0) {
-      data += w;
-      n -= static_cast<std::size_t>(w);
-      continue;
-    }
-    if (w < 0 && errno == EINTR) continue;
-    if (w < 0 && errno == EAGAIN) {
-      pollfd pf{p.deviceFd, POLLOUT, 0};
-      if (::poll(&pf, 1, kDeviceWriteTimeoutMs) > 0) continue;
-    }
-    CloseDevice(p);
+int StartJob(PrinterState& p) {
+  p.job = Connect();
+  if (p.job == nullptr) return kWriteFault;
+  p.jobId = Cups().cupsCreateJob(p.job, p.target.c_str(), "Quintara Lotto", 0, nullptr);
+  if (p.jobId <= 0 || Cups().cupsStartDocument(p.job, p.target.c_str(), p.jobId, "printout",
+                                               CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
+    CancelJob(p);
     return kWriteFault;
   }
   return 0;
 }
 
-int SubmitJob(PrinterState& p) {
-  if (p.job.empty()) return 0;
-  const std::string command = "LC_ALL=C lp -s -o raw -d " + ShellQuoted(p.target) + " 2>/dev/null";
-  std::string job;
-  job.swap(p.job);
-  std::FILE* f = ::popen(command.c_str(), "w");
-  if (f == nullptr) return kWriteFault;
-  const bool written = std::fwrite(job.data(), 1, job.size(), f) == job.size();
-  const int rc = ::pclose(f);
-  return written && rc != -1 && WIFEXITED(rc) && WEXITSTATUS(rc) == 0 ? 0 : kWriteFault;
+int WriteQueue(PrinterState& p, const char* data, std::size_t n) {
+  // A queue stopped or refusing jobs while the printout streams to it fails the printout.
+  if (!QueueReady(p) || (p.job == nullptr && StartJob(p) != 0)) {
+    CancelJob(p);
+    return kWriteFault;
+  }
+  if (Cups().cupsWriteRequestData(p.job, data, n) != HTTP_STATUS_CONTINUE) {
+    CancelJob(p);
+    return kWriteFault;
+  }
+  return 0;
+}
+
+int FinishJob(PrinterState& p, bool cancel) {
+  if (p.job == nullptr) return 0;
+  if (cancel) {
+    CancelJob(p);
+    return 0;
+  }
+  const ipp_status_t status = Cups().cupsFinishDocument(p.job, p.target.c_str());
+  Cups().httpClose(p.job);
+  p.job = nullptr;
+  p.jobId = 0;
+  return status <= IPP_STATUS_OK_EVENTS_COMPLETE ? 0 : kWriteFault;
 }
 
 }  // namespace
@@ -182,13 +313,16 @@ int SubmitJob(PrinterState& p) {
 bool PrinterReady(int printer) {
   PrinterState& p = State(Index(printer));
   switch (p.kind) {
-    case PrinterDestination::Kind::File:
+    case Kind::File:
       return FileReady(p.target);
-    case PrinterDestination::Kind::Device:
+    case Kind::Device:
       return DeviceReady(p);
-    case PrinterDestination::Kind::Cups:
+    case Kind::Cups:
+    case Kind::CupsPdf:
       return QueueReady(p);
-    case PrinterDestination::Kind::Off:
+    case Kind::Pdf:
+      return FolderReady(p.target);
+    case Kind::Off:
     default:
       return false;
   }
@@ -199,37 +333,101 @@ int PrinterWrite(int printer, const void* data, std::size_t n) {
   PrinterState& p = State(printer - 1);
   const char* bytes = static_cast<const char*>(data);
   switch (p.kind) {
-    case PrinterDestination::Kind::File:
-      return WriteFile(p.target, bytes, n);
-    case PrinterDestination::Kind::Device:
+    case Kind::File:
+      return WriteFile(p, bytes, n);
+    case Kind::Device:
       return WriteDevice(p, bytes, n);
-    case PrinterDestination::Kind::Cups: {
-      // Every printout starts by initialising the printer (Esc @): the printout before it
-      // is complete and goes to the queue, also when nobody ended it.
-      int result = 0;
-      if (n >= 2 && bytes[0] == 27 && bytes[1] == '@') result = SubmitJob(p);
-      p.job.append(bytes, n);
-      return result;
-    }
-    case PrinterDestination::Kind::Off:
+    case Kind::Cups:
+      return WriteQueue(p, bytes, n);
     default:
       return kWriteFault;
   }
 }
 
-int PrinterEndJob(int printer) {
+int PrinterEndJob(int printer, bool cancel) {
   if (printer < 1 || printer > 3) return 0;
   PrinterState& p = State(printer - 1);
-  return p.kind == PrinterDestination::Kind::Cups ? SubmitJob(p) : 0;
+  switch (p.kind) {
+    case Kind::File: {
+      const int result = p.fd >= 0 && ::close(p.fd) != 0 ? DosError(errno) : 0;
+      p.fd = -1;
+      return result;
+    }
+    case Kind::Cups:
+      return FinishJob(p, cancel);
+    default:
+      return 0;
+  }
 }
 
 void EndPrinterJobs() {
   for (int i = 0; i < 3; ++i) {
     PrinterState& p = printers[i];
-    if (p.kind == PrinterDestination::Kind::Cups) SubmitJob(p);
-    CloseDevice(p);
+    if (p.kind == Kind::Cups) FinishJob(p, false);
+    CloseFd(p);
     p = PrinterState{};
   }
+  // libcups keeps the server it found first; the next question reads CUPS_SERVER and the
+  // client configuration again, so that a server that moved is found.
+  if (cupsLoaded) Cups().cupsSetServer(nullptr);
+}
+
+std::string PdfFileFor(int printer) {
+  PrinterState& p = State(Index(printer));
+  if (p.kind == Kind::CupsPdf) {
+    char name[] = "/tmp/quintara-XXXXXX.pdf";
+    const int fd = ::mkstemps(name, 4);
+    if (fd < 0) return {};
+    ::close(fd);
+    return name;
+  }
+  if (p.kind != Kind::Pdf) return {};
+  std::string folder = FilePath(p.target);
+  if (folder.back() != '/') folder += '/';
+  ::mkdir(folder.c_str(), 0755);
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  for (int n = 1; n < 1000; ++n) {
+    const std::string path =
+        folder + "printout-" + stamp + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".pdf";
+    // Taken by creating it, so that two printouts in one second get two files.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      ::close(fd);
+      return path;
+    }
+    if (errno != EEXIST) return {};
+  }
+  return {};
+}
+
+int DeliverPdf(int printer, const std::string& utf8Path) {
+  PrinterState& p = State(Index(printer));
+  if (p.kind == Kind::Pdf) {
+    // A folder removed while the printout was rendered: the printout failed.
+    struct stat st {};
+    return ::stat(utf8Path.c_str(), &st) == 0 && st.st_size > 0 ? 0 : kWriteFault;
+  }
+  if (p.kind != Kind::CupsPdf) return kWriteFault;
+  int result = kWriteFault;
+  if (http_t* http = Connect()) {
+    cups_option_t* options = nullptr;
+    int count = Cups().cupsAddOption("document-format", "application/pdf", 0, &options);
+    if (Cups().cupsPrintFile2(http, p.target.c_str(), utf8Path.c_str(), "Quintara Lotto", count,
+                              options) > 0)
+      result = 0;
+    Cups().cupsFreeOptions(count, options);
+    Cups().httpClose(http);
+  }
+  ::unlink(utf8Path.c_str());
+  return result;
+}
+
+void DiscardPdf(const std::string& utf8Path) {
+  if (!utf8Path.empty()) ::unlink(utf8Path.c_str());
 }
 
 }  // namespace platform

@@ -1,25 +1,47 @@
-// The three printers LPT1..LPT3 as destinations from the settings: a file (a spool file,
-// ready while it can be written), a printer device (/dev/usb/lp*, /dev/lp*: ready from its
-// status bits), a CUPS queue (ready while it accepts jobs and is not stopped; what is
-// written goes to it as one raw job per printout), or off (never ready). Bytes pass
-// unchanged.
+// The three printers LPT1..LPT3 as destinations from the settings:
+// - a spool file: the raw bytes appended, ready while the file can be written;
+// - a printer device (a character device): /dev/usb/lp* ready from the USB printer class
+//   status (selected, no error, paper not empty; the class has no busy bit), /dev/lp* from
+//   the parallel port's status lines (not busy, selected, no error), a device without status
+//   lines while it can be opened;
+// - a CUPS queue, through libcups: ready while the queue accepts jobs and is not stopped (a
+//   server that is down: not ready); each printout streams to it as one raw job;
+// - a PDF folder or a CUPS queue that takes PDFs: the printout is rendered (by the printing
+//   code above this layer, onto a PageCanvas) and the PDF written to the folder or sent to
+//   the queue;
+// - off: never ready.
+// Bytes pass unchanged. No command line is ever built from a queue name or a path.
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace platform {
 
 // Printer 1..3; a number outside is taken as printer 1.
 bool PrinterReady(int printer);
-// Sends the bytes to printer 1..3 (nothing for a number outside, answering 0). Answers 0 or
-// the DOS error number of the failure (160, write fault, for a printer that takes nothing).
+// Sends the bytes of the printout under way to printer 1..3 (nothing for a number outside,
+// answering 0). Answers 0 or the DOS error number of the failure (160, write fault, for a
+// printer that takes nothing: off, unplugged, a queue that refused the job). Not for the PDF
+// kinds, whose bytes are rendered above.
 int PrinterWrite(int printer, const void* data, std::size_t n);
-// Ends the printout under way: a CUPS queue receives what was written since the last end
-// as one job. Files and devices have every byte at once; for them it does nothing.
-int PrinterEndJob(int printer);
+// Ends the printout under way: a spool file is closed, a CUPS job completed (cancel: the
+// job is cancelled instead). Answers 0 or the failure.
+int PrinterEndJob(int printer, bool cancel = false);
 // Ends the printouts of every printer (the program's end) and forgets open devices and
 // cached states (tests).
 void EndPrinterJobs();
+
+// The PDF kinds. The file a rendering of printer 1..3's printout is written to: for a PDF
+// folder a new name in the folder (created when missing), "printout-YYYYMMDD-HHMMSS.pdf"
+// with "-2", "-3", … when that is taken, for a PDF queue a temporary file; empty when no
+// file can be made there. DeliverPdf then hands the finished file over: the queue is sent
+// it (and the file removed), for a folder nothing more; the name is what the printout was
+// kept as. Answers 0 or the failure.
+std::string PdfFileFor(int printer);
+int DeliverPdf(int printer, const std::string& utf8Path);
+// Removes the file of a rendering that failed.
+void DiscardPdf(const std::string& utf8Path);
 
 namespace detail {
 // The readiness rule on a printer's status byte in the PC's printer-service form: not busy
@@ -27,10 +49,19 @@ namespace detail {
 constexpr bool PrinterStatusReady(int status) {
   return (status & 0x80) != 0 && (status & 0x10) != 0 && (status & 0x08) == 0;
 }
-// A Linux printer device reports the port's status lines, whose error line (bit 3) is
-// active low: in that form a set bit 3 means no error.
+// A Linux parallel printer device reports the port's status lines, whose error line (bit 3)
+// is active low: in that form a set bit 3 means no error.
 constexpr int PrinterStatusFromDevice(int deviceStatus) {
   return (deviceStatus ^ 0x08) & 0xFF;
+}
+// The USB printer class status byte (GET_PORT_STATUS, as the usblp driver reports it):
+// bit 3 no error, bit 4 selected, bit 5 paper empty; there is no busy bit.
+constexpr bool UsbPrinterStatusReady(int status) {
+  return (status & 0x08) != 0 && (status & 0x10) != 0 && (status & 0x20) == 0;
+}
+// CUPS destination state: printer-state 3 idle or 4 processing (5 stopped), accepting jobs.
+constexpr bool QueueStateReady(int printerState, bool accepting) {
+  return accepting && (printerState == 3 || printerState == 4);
 }
 }  // namespace detail
 

@@ -1,17 +1,29 @@
 #include "platform/random.h"
 
-#include <random>
-
 #include "platform/clock.h"
 
 namespace platform {
 
 namespace {
+// A permuted congruential generator (PCG32, XSH RR): 64 bits of state, 32-bit outputs.
+// Seeding is two steps of the recurrence, so reseeding for every simulated column costs
+// next to nothing.
 struct RandomState {
-  std::mt19937 engine{0};
+  std::uint64_t state = 0;
   std::uint32_t seed = 0;
 };
 RandomState randomState;
+
+constexpr std::uint64_t kMultiplier = 6364136223846793005u;
+constexpr std::uint64_t kIncrement = 1442695040888963407u;
+
+std::uint32_t Next() {
+  const std::uint64_t old = randomState.state;
+  randomState.state = old * kMultiplier + kIncrement;
+  const auto xorshifted = static_cast<std::uint32_t>(((old >> 18) ^ old) >> 27);
+  const auto rot = static_cast<std::uint32_t>(old >> 59);
+  return (xorshifted >> rot) | (xorshifted << ((32 - rot) & 31));
+}
 }  // namespace
 
 void Randomize() {
@@ -25,14 +37,17 @@ void Randomize() {
 
 void SeedRandom(std::uint32_t seed) {
   randomState.seed = seed;
-  randomState.engine.seed(seed);
+  randomState.state = 0;
+  Next();
+  randomState.state += seed;
+  Next();
 }
 
 // Multiply-shift instead of a distribution object: the same sequence on every standard
 // library, which keeps headless runs reproducible everywhere.
 std::uint32_t Random(std::uint32_t n) {
   if (n == 0) return 0;
-  std::uint64_t r = randomState.engine();
+  const std::uint64_t r = Next();
   return static_cast<std::uint32_t>((r * n) >> 32);
 }
 

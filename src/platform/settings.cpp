@@ -19,8 +19,10 @@ Settings DefaultSettings() {
   s.contactLine = std::string("  ΕΠΙΚΟΙΝΩΝΗΣΤΕ ΜΕ ΤΟΝ ΠΡΟΜΗΘΕΥΤΗ ΤΟΥ ΠΡΟΓΡΑΜΜΑΤΟΣ"_cp);
   s.makerLines = {std::string("Συστήματα για το Λόττο 6/49"_cp),
                   std::string("για τερματικά Linux"_cp)};
-  for (int i = 0; i < 3; ++i)
-    s.printers[i] = {PrinterDestination::Kind::File, "LPT" + std::to_string(i + 1) + ".prn"};
+  // A new user's first printout is a file they can open.
+  s.printers[0] = {PrinterDestination::Kind::Pdf, "Printouts/"};
+  s.printers[1] = {PrinterDestination::Kind::Off, ""};
+  s.printers[2] = {PrinterDestination::Kind::Off, ""};
   return s;
 }
 
@@ -52,6 +54,10 @@ std::string DestinationText(const PrinterDestination& d) {
       return "device:" + d.target;
     case PrinterDestination::Kind::Cups:
       return "cups:" + d.target;
+    case PrinterDestination::Kind::Pdf:
+      return "pdf:" + d.target;
+    case PrinterDestination::Kind::CupsPdf:
+      return "cups-pdf:" + d.target;
     case PrinterDestination::Kind::Off:
     default:
       return "off";
@@ -65,23 +71,40 @@ const char* ColourText(ColourChoice c) {
 // A text setting longer than a screen row cannot be shown whole anywhere.
 constexpr std::size_t kMaxTextSetting = 80;
 
-bool ParseDestination(std::string_view value, PrinterDestination& out) {
+// A device path names a character device; one that is not there yet (a USB printer not
+// plugged in) is taken, and is not ready until it appears. Otherwise an empty answer.
+std::string DeviceProblem(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return S_ISCHR(st.st_mode) ? std::string() : path + " is not a character device";
+}
+
+bool ParseDestination(std::string_view value, PrinterDestination& out, std::string& problem) {
+  const int pins = out.pins;
   if (Lower(value) == "off") {
-    out = {PrinterDestination::Kind::Off, ""};
+    out = {PrinterDestination::Kind::Off, "", pins};
     return true;
   }
   std::size_t colon = value.find(':');
   if (colon == std::string_view::npos || colon + 1 >= value.size()) return false;
   std::string kind = Lower(value.substr(0, colon));
   std::string target(value.substr(colon + 1));
-  if (kind == "file")
-    out = {PrinterDestination::Kind::File, target};
-  else if (kind == "device")
-    out = {PrinterDestination::Kind::Device, target};
-  else if (kind == "cups")
-    out = {PrinterDestination::Kind::Cups, target};
-  else
+  if (kind == "file") {
+    out = {PrinterDestination::Kind::File, target, pins};
+  } else if (kind == "device") {
+    problem = DeviceProblem(target);
+    if (!problem.empty()) return false;
+    out = {PrinterDestination::Kind::Device, target, pins};
+  } else if (kind == "cups") {
+    out = {PrinterDestination::Kind::Cups, target, pins};
+  } else if (kind == "pdf") {
+    if (target.back() != '/') target += '/';
+    out = {PrinterDestination::Kind::Pdf, target, pins};
+  } else if (kind == "cups-pdf") {
+    out = {PrinterDestination::Kind::CupsPdf, target, pins};
+  } else {
     return false;
+  }
   return true;
 }
 
@@ -119,28 +142,47 @@ struct Parse {
   }
 };
 
+// Hands inih the next line. A line with a NUL byte (which no text line holds, and which
+// would cut the line short for the parser) and a line longer than the parser's are skipped
+// whole and reported; the parser sees an empty line in their place.
 char* ReadLine(char* buffer, int size, void* stream) {
   auto* p = static_cast<Parse*>(stream);
   p->FinishLine();
   if (size < 2) return nullptr;
-  char* got = std::fgets(buffer, size, p->file);
-  if (got == nullptr) return nullptr;
+  const std::size_t room = static_cast<std::size_t>(size) - 1;
+  std::size_t length = 0;
+  bool nul = false, ended = false;
+  int c = EOF;
+  while (length < room && (c = std::fgetc(p->file)) != EOF) {
+    buffer[length++] = static_cast<char>(c);
+    if (c == 0) nul = true;
+    if (c == '\n') {
+      ended = true;
+      break;
+    }
+  }
+  if (length == 0) return nullptr;
+  buffer[length] = 0;
   ++p->line;
   p->lineHandled = false;
-  p->lineText = got;
-  const std::size_t length = std::strlen(got);
-  if (length > 0 && got[length - 1] != '\n' && !std::feof(p->file)) {
-    // Longer than the parser's line: the rest is skipped and the whole line ignored, rather
-    // than read as a cut value and a second line.
-    int c;
-    while ((c = std::fgetc(p->file)) != EOF && c != '\n') {
-    }
+  p->lineText.assign(buffer, length);
+  // Longer than the parser's line: the rest is skipped, rather than read as a second line.
+  const bool tooLong = !ended && c != EOF && (c = std::fgetc(p->file)) != EOF;
+  if (tooLong) {
+    if (c == 0) nul = true;
+    while (c != '\n' && (c = std::fgetc(p->file)) != EOF)
+      if (c == 0) nul = true;
+  }
+  if (nul || tooLong) {
     p->lineHandled = true;
-    p->Problem("longer than " + std::to_string(size - 2) + " bytes; the line is ignored");
+    if (nul)
+      p->Problem("holds a NUL byte (the file must be UTF-8 text); the line is ignored");
+    else
+      p->Problem("longer than " + std::to_string(size - 2) + " bytes; the line is ignored");
     buffer[0] = '\n';
     buffer[1] = 0;
   }
-  return got;
+  return buffer;
 }
 
 int Handle(void* user, const char* section, const char* name, const char* value) {
@@ -189,9 +231,21 @@ int Handle(void* user, const char* section, const char* name, const char* value)
                  "\"; colours stay " + ColourText(s.colours));
   } else if (key == "printer1" || key == "printer2" || key == "printer3") {
     PrinterDestination& d = s.printers[key[7] - '1'];
-    if (!ParseDestination(v, d))
-      p->Problem(key + " must be file:PATH, device:PATH, cups:QUEUE or off, not \"" +
-                 std::string(v) + "\"; " + key + " stays " + DestinationText(d));
+    std::string problem;
+    if (!ParseDestination(v, d, problem))
+      p->Problem((problem.empty() ? key +
+                                        " must be file:PATH, device:PATH, cups:QUEUE, pdf:FOLDER, "
+                                        "cups-pdf:QUEUE or off, not \"" +
+                                        std::string(v) + "\""
+                                  : key + ": " + problem) +
+                 "; " + key + " stays " + DestinationText(d));
+  } else if (key == "printer1-pins" || key == "printer2-pins" || key == "printer3-pins") {
+    PrinterDestination& d = s.printers[key[7] - '1'];
+    if (v == "9" || v == "24")
+      d.pins = v == "9" ? 9 : 24;
+    else
+      p->Problem(key + " must be 9 or 24, not \"" + std::string(v) + "\"; " + key + " stays " +
+                 std::to_string(d.pins));
   } else {
     p->Problem("unknown setting \"" + std::string(name) + "\"; the line is ignored");
   }

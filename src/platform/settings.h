@@ -10,10 +10,17 @@ namespace platform {
 
 enum class ColourChoice { Auto, Colour, Mono };
 
+// Where a printer's printouts go: a spool file (the raw bytes appended), a printer device
+// (a character device: /dev/usb/lp*, /dev/lp*), a CUPS queue (one raw job per printout), a
+// PDF folder (each printout rendered from its ESC/P bytes into a PDF file of its own), a
+// CUPS queue that is sent that PDF (printers that do not speak ESC/P), or off.
 struct PrinterDestination {
-  enum class Kind { File, Device, Cups, Off };
+  enum class Kind { File, Device, Cups, Pdf, CupsPdf, Off };
   Kind kind = Kind::File;
-  std::string target;  // file path, device path or queue name (UTF-8)
+  std::string target;  // file path, device path, folder or queue name (UTF-8)
+  // The printer's class, for the units of its vertical moves in a rendering: 9 pins
+  // (n/216 inch) or 24 pins (n/180 inch).
+  int pins = 24;
 };
 
 struct Settings {

@@ -19,9 +19,12 @@
 #include <vector>
 
 #include "platform/front_end.h"
+#include "platform/graphics.h"
+#include "platform/picture_output.h"
 #include "platform/program_exit.h"
 #include "platform/screen.h"
 #include "platform/terminal_input.h"
+#include "platform/terminal_modes.h"
 #include "platform/terminal_output.h"
 
 namespace platform {
@@ -41,16 +44,8 @@ constexpr int kPumpEveryMs = 2;               // KeyWaiting reads the terminal a
 constexpr int kAnswerWaitMs = 300;            // for the terminal's answer to the start-up queries
 constexpr std::size_t kMaxQueuedKeys = 4096;  // keys decoded and not yet read
 
-// Alternate screen, autowrap off (the last cell may be written), cursor hidden, underline
-// cursor, Alt sends Esc (xterm's own settings saved first and given back at the end).
-constexpr char kEnter[] =
-    "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[3 q\x1b[?1036;1039s\x1b[?1036h\x1b[?1039h\x1b[0m\x1b[2J";
-constexpr char kKittyQuery[] = "\x1b[?u\x1b[c";
-// Disambiguated keys, event types (so Shift releases are seen), alternate keys, every key
-// as an escape code (so the Shift keys themselves are reported), associated text.
-constexpr char kKittyPush[] = "\x1b[>31u";
-constexpr char kKittyPop[] = "\x1b[<u";
-constexpr char kLeave[] = "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?7h\x1b[?1036;1039r\x1b[?1049l";
+// Deletes every image of the kitty graphics protocol (a chart left on the terminal).
+constexpr char kDeleteImages[] = "\x1b_Ga=d,d=A,q=2\x1b\\";
 
 volatile std::sig_atomic_t resized = 1;
 void OnResize(int) {
@@ -106,7 +101,7 @@ std::uint64_t NowMs() {
 class TerminalFrontEnd final : public FrontEnd {
  public:
   TerminalFrontEnd(int fd, const termios& saved, ColourDepth depth)
-      : fd_(fd), saved_(saved), writer_(depth) {}
+      : fd_(fd), saved_(saved), depth_(depth), writer_(depth) {}
   ~TerminalFrontEnd() override { Shutdown(); }
 
   bool Start(std::string& error) {
@@ -119,10 +114,12 @@ class TerminalFrontEnd final : public FrontEnd {
       return false;
     }
     active_ = true;
-    RegisterCrashRestore();  // the plain restore, until the kitty answer is known
-    Write(kEnter);
-    DetectKittyProtocol();
+    RegisterCrashRestore();  // the plain restore, until the answers are known
+    Write(terminal_modes::EnterBase());
+    QueryTerminal();
+    // What is given back is known before anything more is changed.
     RegisterCrashRestore();
+    Write(terminal_modes::RunModes(modes_));
     raw_ = raw;
     struct sigaction sa {};
     sa.sa_handler = &OnResize;
@@ -203,7 +200,18 @@ class TerminalFrontEnd final : public FrontEnd {
     }
     if (tooSmall_) return;
     std::string out;
-    writer_.Frame(Screen(), BlinkVisible(now), out);
+    if (graphics::GraphicsOpen()) {
+      PresentPicture(out);
+    } else {
+      if (pictureShown_) {
+        // Back from the picture: nothing of it stays, and the text screen is sent whole.
+        presenter_->Clear(out);
+        out += "\x1b[0m\x1b[2J";
+        writer_.Invalidate();
+        pictureShown_ = false;
+      }
+      writer_.Frame(Screen(), BlinkVisible(now), out);
+    }
     Write(out);
   }
 
@@ -226,6 +234,12 @@ class TerminalFrontEnd final : public FrontEnd {
       detail::SetCrashRestore(detail::CrashRestore{});
       signal(SIGTSTP, SIG_DFL);
       stopRestore = StopRestore{};
+      if (pictureShown_ && presenter_) {
+        std::string out;
+        presenter_->Clear(out);
+        Write(out);
+        pictureShown_ = false;
+      }
       Write(ResetString());
       tcsetattr(fd_, TCSAFLUSH, &saved_);
       signal(SIGWINCH, SIG_DFL);
@@ -246,8 +260,29 @@ class TerminalFrontEnd final : public FrontEnd {
   }
 
  private:
+  // The graphics layer's picture instead of the text screen, with the screen's row 24 below.
+  void PresentPicture(std::string& out) {
+    if (!presenter_) {
+      presenter_ = picture_output::MakePresenter(protocol_, depth_);
+      presenter_->SetArea(area_);
+    }
+    if (!pictureShown_) {
+      out += "\x1b[0m\x1b[2J";
+      presenter_->Invalidate();
+      pictureShown_ = true;
+      pictureGeneration_ = graphics::PictureGeneration() - 1;
+    }
+    const bool changed = graphics::PictureGeneration() != pictureGeneration_;
+    pictureGeneration_ = graphics::PictureGeneration();
+    presenter_->Frame(Screen(), changed, out);
+  }
+
+  // Also what a crash or a stop writes: a chart's image goes with it where images are kept
+  // apart from the cells (the kitty graphics protocol).
   std::string ResetString() const {
-    return (kitty_ ? std::string(kKittyPop) : std::string()) + kLeave;
+    const bool images = protocol_ == picture_output::Protocol::Kitty ||
+                        protocol_ == picture_output::Protocol::KittyWhole;
+    return (images ? std::string(kDeleteImages) : std::string()) + terminal_modes::Leave(modes_);
   }
 
   // After a stop: raw mode, the program's screen and the keyboard protocol again, and the
@@ -255,23 +290,26 @@ class TerminalFrontEnd final : public FrontEnd {
   void TakeTerminalAgain() {
     resumed = 0;
     tcsetattr(fd_, TCSADRAIN, &raw_);
-    Write(kEnter);
-    if (kitty_) Write(kKittyPush);
+    Write(std::string(terminal_modes::EnterBase()) + terminal_modes::RunModes(modes_));
     writer_.Invalidate();
+    if (presenter_) presenter_->Invalidate();
     resized = 1;
   }
 
+  // The handlers are pointed at a new string while the one they used stays as it was, so
+  // that a signal arriving meanwhile writes a whole reset.
   void RegisterCrashRestore() {
-    resetBytes_ = ResetString();
+    resetIndex_ ^= 1;
+    const std::string& bytes = resetBytes_[resetIndex_] = ResetString();
     stopRestore.fd = -1;  // not read half-changed by a stop request
-    stopRestore.reset = resetBytes_.c_str();
-    stopRestore.resetLength = resetBytes_.size();
+    stopRestore.reset = bytes.c_str();
+    stopRestore.resetLength = bytes.size();
     stopRestore.saved = saved_;
     stopRestore.fd = fd_;
     detail::CrashRestore r;
     r.fd = fd_;
-    r.reset = resetBytes_.c_str();
-    r.resetLength = resetBytes_.size();
+    r.reset = bytes.c_str();
+    r.resetLength = bytes.size();
     r.hasTermios = true;
     std::memcpy(r.termios, &saved_, sizeof saved_);
     detail::SetCrashRestore(r);
@@ -291,25 +329,48 @@ class TerminalFrontEnd final : public FrontEnd {
     }
   }
 
-  // Asks whether the terminal speaks the kitty keyboard protocol; the device attributes
-  // request behind it is answered by every terminal, so the wait ends with its answer.
-  void DetectKittyProtocol() {
-    Write(kKittyQuery);
+  // Asks the terminal what it can do: its cursor style, the kitty keyboard and graphics
+  // protocols (the graphics answer says OK), the cell size in pixels and, where the 16 ANSI
+  // colours are used, the colours of its palette; the device attributes request behind them
+  // (sixel among them) is answered by every terminal, so the wait ends with its answer, or
+  // after a short timeout when nothing comes. What was not answered is not changed, and the
+  // picture of the chart falls back to the blocks.
+  void QueryTerminal() {
+    const bool askPalette = depth_ == ColourDepth::Ansi16;
+    Write(std::string(picture_output::kQueries) + terminal_modes::StartQueries(askPalette));
     const std::uint64_t until = NowMs() + kAnswerWaitMs;
-    bool kittyAnswer = false, deviceAnswer = false;
+    bool deviceAnswer = false;
+    picture_output::TerminalAnswers answers;
     while (!deviceAnswer && NowMs() < until) {
       ReadInput(static_cast<int>(until - NowMs()));
       // Keys typed before the answer came are kept for the program.
       Decode([&](const Decoded& d) {
-        if (d.kind == Decoded::Kind::KittyAnswer) kittyAnswer = true;
-        if (d.kind == Decoded::Kind::DeviceAnswer) deviceAnswer = true;
-        if (d.kind == Decoded::Kind::Key) queue_.push_back(d);
+        answers.Take(d);
+        switch (d.kind) {
+          case Decoded::Kind::KittyAnswer:
+            modes_.kitty = true;
+            break;
+          case Decoded::Kind::DeviceAnswer:
+            deviceAnswer = true;
+            break;
+          case Decoded::Kind::CursorStyle:
+            modes_.cursorStyle = d.value;
+            break;
+          case Decoded::Kind::PaletteColour:
+            if (d.value < 16) modes_.palette[static_cast<std::size_t>(d.value)] = d.colour;
+            break;
+          case Decoded::Kind::Key:
+            queue_.push_back(d);
+            break;
+          default:
+            break;
+        }
       });
     }
-    if (kittyAnswer) {
-      Write(kKittyPush);
-      kitty_ = true;
-    }
+    modes_.setPalette = askPalette && modes_.PaletteTold();
+    protocol_ = answers.Chosen();
+    area_.cellWidth = answers.cellWidth;
+    area_.cellHeight = answers.cellHeight;
   }
 
   void Resize() {
@@ -321,6 +382,13 @@ class TerminalFrontEnd final : public FrontEnd {
       rows = ws.ws_row;
     }
     Write("\x1b[0m\x1b[2J");
+    area_.termCols = cols;
+    area_.termRows = rows;
+    if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0 && area_.cellWidth == 0) {
+      area_.cellWidth = ws.ws_xpixel / cols;
+      area_.cellHeight = ws.ws_ypixel / rows;
+    }
+    if (presenter_) presenter_->SetArea(area_);
     tooSmall_ = cols < kScreenCols || rows < kScreenRows;
     if (tooSmall_) {
       ShowEnlargeRequest(cols, rows);
@@ -329,17 +397,22 @@ class TerminalFrontEnd final : public FrontEnd {
     writer_.SetOrigin((cols - kScreenCols) / 2, (rows - kScreenRows) / 2);
   }
 
+  // The request in both languages, wrapped to the terminal's width and centred in its
+  // height; what a tiny terminal has no rows for is left out.
   void ShowEnlargeRequest(int cols, int rows) {
     const std::string size = std::to_string(cols) + "×" + std::to_string(rows);
-    const std::string lines[] = {
-        "Μεγαλώστε το τερματικό σε 80×25 τουλάχιστον (τώρα " + size + ").",
-        "Please enlarge the terminal to at least 80×25 (now " + size + ")."};
-    std::string out = "\x1b[?25l";
-    for (int i = 0; i < 2; ++i) {
-      int row = rows / 2 + i;
-      if (row > rows) break;
-      out += "\x1b[" + std::to_string(row < 1 ? 1 : row) + ";1H" + lines[i];
+    std::vector<std::string> lines;
+    for (const std::string& text :
+         {"Μεγαλώστε το τερματικό σε 80×25 τουλάχιστον (τώρα " + size + ").",
+          "Please enlarge the terminal to at least 80×25 (now " + size + ")."}) {
+      std::vector<std::string> wrapped = terminal_modes::WrapText(text, cols);
+      lines.insert(lines.end(), wrapped.begin(), wrapped.end());
     }
+    const int count = static_cast<int>(lines.size());
+    const int first = count >= rows ? 1 : (rows - count) / 2 + 1;
+    std::string out = "\x1b[?25l";
+    for (int i = 0; i < count && first + i <= rows; ++i)
+      out += "\x1b[" + std::to_string(first + i) + ";1H" + lines[static_cast<std::size_t>(i)];
     Write(out);
   }
 
@@ -411,12 +484,19 @@ class TerminalFrontEnd final : public FrontEnd {
   int fd_;
   termios saved_;
   termios raw_{};
+  ColourDepth depth_;
   AnsiWriter writer_;
+  terminal_modes::Modes modes_;
+  picture_output::Protocol protocol_ = picture_output::Protocol::Blocks;
+  picture_output::Area area_;
+  std::unique_ptr<picture_output::Presenter> presenter_;
+  bool pictureShown_ = false;
+  std::uint64_t pictureGeneration_ = 0;
   bool active_ = false;
-  bool kitty_ = false;
   bool tooSmall_ = false;
   bool presented_ = false;
-  std::string resetBytes_;
+  std::string resetBytes_[2];  // the reset the handlers write, and the one before it
+  int resetIndex_ = 0;
   std::string input_;
   std::uint64_t lastInput_ = 0, lastPump_ = 0, lastPresent_ = 0;
   terminal_input::ShiftKeys shiftKeys_;

@@ -271,7 +271,28 @@ Decoded DecodeCsi(char priv, std::string_view params, char final, ShiftKeys& s) 
   if (priv == '?') {
     Decoded d;
     if (final == 'u') d.kind = Decoded::Kind::KittyAnswer;
-    if (final == 'c') d.kind = Decoded::Kind::DeviceAnswer;
+    if (final == 'c') {
+      d.kind = Decoded::Kind::DeviceAnswer;
+      // The attributes are numbers separated by ";"; 4 says the terminal draws sixels.
+      std::size_t start = 0;
+      while (start <= params.size()) {
+        std::size_t end = params.find(';', start);
+        if (end == std::string_view::npos) end = params.size();
+        if (params.substr(start, end - start) == "4") d.sixel = true;
+        start = end + 1;
+      }
+    }
+    return d;
+  }
+  if (priv == 0 && final == 't') {
+    // The cell size report: CSI 6 ; height ; width t.
+    Params p = ParseParams(params);
+    Decoded d;
+    if (p.ok && p.fields == 3 && p.value[0][0] == 6 && p.value[1][0] > 0 && p.value[2][0] > 0) {
+      d.kind = Decoded::Kind::CellSizeAnswer;
+      d.cellHeight = p.value[1][0];
+      d.cellWidth = p.value[2][0];
+    }
     return d;
   }
   if (priv != 0) return Decoded{};
@@ -381,6 +402,78 @@ std::size_t StringSequenceLength(std::string_view in, bool pauseOver) {
     if (i >= kMaxSequence) return i;
   }
   return pauseOver ? in.size() : 0;
+}
+
+// What a whole string sequence of length n holds between its introducer and its terminator
+// (BEL or ST); false when it was cut off otherwise (by another Esc, by a pause).
+bool StringBody(std::string_view in, std::size_t n, std::string_view& body) {
+  if (n >= 3 && in[n - 1] == '\x07') {
+    body = in.substr(2, n - 3);
+    return true;
+  }
+  if (n >= 4 && in[n - 2] == kEsc && in[n - 1] == '\\') {
+    body = in.substr(2, n - 4);
+    return true;
+  }
+  return false;
+}
+
+// A number of 1 to 3 digits at the start of s, taken off it; -1 when there is none.
+int TakeNumber(std::string_view& s) {
+  int n = 0;
+  std::size_t i = 0;
+  while (i < s.size() && i < 3 && s[i] >= '0' && s[i] <= '9') n = n * 10 + (s[i++] - '0');
+  if (i == 0 || (i < s.size() && s[i] >= '0' && s[i] <= '9')) return -1;
+  s.remove_prefix(i);
+  return n;
+}
+
+// The answer to the palette query: "4;" index ";" colour. The colour is kept as written,
+// so that it can be given back exactly; only the characters of the colour forms are taken.
+Decoded PaletteAnswer(std::string_view body) {
+  Decoded d;
+  if (body.substr(0, 2) != "4;") return d;
+  body.remove_prefix(2);
+  const int index = TakeNumber(body);
+  if (index < 0 || index > 255 || body.empty() || body[0] != ';') return d;
+  body.remove_prefix(1);
+  if (body.empty() || body.size() >= Decoded::kColourText) return d;
+  for (char c : body) {
+    const bool allowed = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+                         (c >= 'A' && c <= 'Z') || c == ':' || c == '/' || c == '#' || c == '.';
+    if (!allowed) return d;
+  }
+  d.kind = Decoded::Kind::PaletteColour;
+  d.value = index;
+  body.copy(d.colour, body.size());
+  return d;
+}
+
+// The answers of the terminal that come as DCS strings (Esc P): status strings (DECRQSS,
+// "1$r" or, from older xterms, "0$r"), capabilities ("1+r") and the version ("> |"). Esc P
+// is also Alt+Shift+P: it starts a string only where one of these follows.
+enum class DcsStart { No, Maybe, Yes };
+DcsStart DcsAnswerStart(std::string_view in) {
+  static constexpr std::string_view kStarts[] = {"1$r", "0$r", "1+r", "0+r", ">|"};
+  const std::string_view rest = in.substr(2);
+  DcsStart found = DcsStart::No;
+  for (std::string_view start : kStarts) {
+    if (rest.substr(0, start.size()) == start) return DcsStart::Yes;
+    if (rest.size() < start.size() && start.substr(0, rest.size()) == rest) found = DcsStart::Maybe;
+  }
+  return found;
+}
+
+// The status string of the cursor style: "1$r" (or "0$r") N " q".
+Decoded CursorStyleAnswer(std::string_view body) {
+  Decoded d;
+  if (body.size() < 3 || (body[0] != '1' && body[0] != '0') || body.substr(1, 2) != "$r") return d;
+  body.remove_prefix(3);
+  const int style = TakeNumber(body);
+  if (style < 0 || style > 6 || body != " q") return d;
+  d.kind = Decoded::Kind::CursorStyle;
+  d.value = style;
+  return d;
 }
 
 }  // namespace
@@ -514,8 +607,43 @@ std::size_t Decode(std::string_view in, bool pauseOver, ShiftKeys& s, Decoded& o
       return 1;
     }
     // Alt with ], ^ or _ is no key of the program's; those bytes start the terminal's string
-    // sequences (OSC, PM, APC), which are dropped whole.
-    if (b1 == ']' || b1 == '^' || b1 == '_') return StringSequenceLength(in, pauseOver);
+    // sequences (OSC, PM, APC), which are dropped whole, the palette and kitty graphics
+    // answers kept.
+    if (b1 == ']' || b1 == '^' || b1 == '_') {
+      const std::size_t n = StringSequenceLength(in, pauseOver);
+      std::string_view body;
+      if (b1 == ']' && StringBody(in, n, body)) out = PaletteAnswer(body);
+      // A kitty graphics answer: APC G <keys> ; <message> ST.
+      if (b1 == '_' && n > 3 && in[2] == 'G') {
+        out.kind = Decoded::Kind::GraphicsAnswer;
+        const std::string_view body = in.substr(3, n - 3);
+        const std::size_t semicolon = body.find(';');
+        out.graphicsOk =
+            semicolon != std::string_view::npos && body.substr(semicolon + 1, 2) == "OK";
+        // The image the answer is about: the key i=N among its keys.
+        const std::string_view keys = body.substr(0, semicolon);
+        for (std::size_t k = 0; k + 2 <= keys.size(); ++k) {
+          if ((k == 0 || keys[k - 1] == ',') && keys[k] == 'i' && keys[k + 1] == '=') {
+            int id = 0;
+            for (std::size_t j = k + 2; j < keys.size() && keys[j] >= '0' && keys[j] <= '9'; ++j)
+              id = std::min(id * 10 + (keys[j] - '0'), kMaxParameter);
+            out.graphicsId = id;
+            break;
+          }
+        }
+      }
+      return n;
+    }
+    if (b1 == 'P') {
+      const DcsStart start = DcsAnswerStart(in);
+      if (start == DcsStart::Maybe && !pauseOver) return 0;
+      if (start == DcsStart::Yes) {
+        const std::size_t n = StringSequenceLength(in, pauseOver);
+        std::string_view body;
+        if (StringBody(in, n, body)) out = CursorStyleAnswer(body);
+        return n;
+      }
+    }
     // Alt + a character: Esc followed by it.
     std::size_t n = Utf8Length(b1);
     if (n == 0) return 2;

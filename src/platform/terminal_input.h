@@ -21,6 +21,9 @@
 //   Linux console's F1..F5, rxvt's (Shift and Ctrl arrows, ^ $ @ for Ctrl, Shift and both),
 //   the kitty protocol's CSI u. Anything else (unknown sequences, the terminal's string
 //   sequences and reports, broken UTF-8) makes no key and never holds up what follows it.
+//   The terminal's answers to the start-up queries are told apart from keys: the kitty
+//   keyboard and graphics protocols, the device attributes, the cell size, the cursor style
+//   (DECRQSS, DCS 1 $ r N SP q ST) and the colours of the palette (OSC 4 ; index ; colour ST).
 #pragma once
 
 #include <cstddef>
@@ -31,15 +34,27 @@ namespace platform::terminal_input {
 
 struct Decoded {
   enum class Kind {
-    None,          // bytes consumed that make no key (a release, an unknown sequence)
-    Key,           // bytes[0..count) with the Shift state shift
-    KittyAnswer,   // the terminal answered the kitty keyboard protocol query
-    DeviceAnswer,  // the answer to the device attributes request
+    None,            // bytes consumed that make no key (a release, an unknown sequence)
+    Key,             // bytes[0..count) with the Shift state shift
+    KittyAnswer,     // the terminal answered the kitty keyboard protocol query
+    DeviceAnswer,    // the answer to the device attributes request (sixel: it names sixel)
+    GraphicsAnswer,  // a kitty graphics protocol answer about image graphicsId (graphicsOk:
+                     // it says OK)
+    CellSizeAnswer,  // the size of a character cell in pixels (cellWidth × cellHeight)
+    CursorStyle,     // the cursor style in value (DECSCUSR's 0..6)
+    PaletteColour,   // palette colour number value is colour (as the terminal wrote it)
   };
+  static constexpr std::size_t kColourText = 32;  // room for a colour, NUL included
   Kind kind = Kind::None;
   std::uint8_t bytes[2] = {0, 0};
   std::uint8_t count = 0;
   std::uint8_t shift = 0;  // 1 right, 2 left, 0 none (as ShiftHeld)
+  int value = 0;
+  char colour[kColourText] = {};  // "rgb:e5e5/e5e5/e5e5", NUL-ended
+  bool sixel = false;
+  bool graphicsOk = false;
+  int graphicsId = 0;
+  int cellWidth = 0, cellHeight = 0;
 };
 
 struct ShiftKeys {

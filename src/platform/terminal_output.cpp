@@ -1,6 +1,7 @@
 #include "platform/terminal_output.h"
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/cp737.h"
@@ -96,6 +97,14 @@ ColourDepth DepthFromEnvironment(const char* colorterm, const char* term) {
     return ColourDepth::TrueColour;
   if (term != nullptr && std::strstr(term, "256") != nullptr) return ColourDepth::Palette256;
   return ColourDepth::Ansi16;
+}
+
+std::string VgaColourOfAnsi(int ansi) {
+  // The swap of red and blue is its own inverse.
+  const Rgb& c = kVga[static_cast<std::size_t>(AnsiIndex(ansi & 15))];
+  char text[16];
+  std::snprintf(text, sizeof text, "rgb:%02x/%02x/%02x", c.r, c.g, c.b);
+  return text;
 }
 
 std::string ForegroundParams(ColourDepth depth, int dos) {

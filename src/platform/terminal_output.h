@@ -16,6 +16,10 @@ enum class ColourDepth { Ansi16, Palette256, TrueColour };
 // the 256-colour palette; else the 16 ANSI colours.
 ColourDepth DepthFromEnvironment(const char* colorterm, const char* term);
 
+// The VGA colour that ANSI colour number ansi (0..15) stands for, as "rgb:RR/GG/BB": what
+// the palette is set to where the 16 ANSI colours are used.
+std::string VgaColourOfAnsi(int ansi);
+
 // The SGR parameters (without CSI and "m") that select a DOS colour 0..15.
 std::string ForegroundParams(ColourDepth depth, int dosColour);
 std::string BackgroundParams(ColourDepth depth, int dosColour);

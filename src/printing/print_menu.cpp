@@ -1,12 +1,278 @@
 #include "printing/print_menu.h"
 
+#include <cstdint>
+#include <cstring>
+
+#include "core/columns_file.h"
+#include "core/draw_history.h"
+#include "core/list_printouts.h"
+#include "core/params.h"
+#include "core/printer_ports.h"
+#include "core/prompts.h"
+#include "core/system_files.h"
+#include "platform/clock.h"
+#include "platform/cp737.h"
+#include "platform/files.h"
+#include "platform/key_codes.h"
+#include "platform/keyboard.h"
+#include "printing/coupon_dialog.h"
+#include "printing/printer_settings_screen.h"
+#include "ui/colours.h"
+#include "ui/input_field.h"
+#include "ui/messages.h"
+#include "ui/program_end.h"
+#include "ui/pulldown_menu.h"
+#include "ui/status_line.h"
+#include "ui/text_writer.h"
+#include "ui/window_stack.h"
+
 namespace printing {
 
-// Not built yet: closes at once.
+namespace {
+
+using namespace platform::keys;
+
+constexpr int kLines = 8;
+constexpr int kHeadingLine = 4;
+constexpr int kWidth = 17;
+constexpr std::uint8_t kDraft = '0';
+// The panel's place while the menu is open, and where F6 shows it.
+constexpr int kPanelX = 34, kPanelY = 14;
+constexpr int kToggleX = 2, kToggleY = 3;
+
+// Line 4 is the heading of the coupon lines: no hot letter, never highlighted.
+const ui::MenuItem kMenuItems[kLines] = {
+    {"  Παραμέτρων     "_cp, 4},  {"  Προτεινωμένων  "_cp, 2}, {"  Νικήτριες      "_cp, 2},
+    {" Δελτια Λοττο ▼  "_cp, -1}, {"  Ολες οι στήλες "_cp, 2}, {"  Συγκεκριμένο   "_cp, 2},
+    {"  Απo... Εως...  "_cp, 2},  {"  Ευθυγράμμιση   "_cp, 2},
+};
+
+constexpr std::uint8_t B(std::string_view cp737) {
+  return std::uint8_t(cp737[0]);
+}
+const std::uint8_t kHotKeys[kLines][4] = {
+    {'R', 'r', B("Ρ"_cp), B("ρ"_cp)}, {'P', 'p', B("Π"_cp), B("π"_cp)},
+    {'N', 'n', B("Ν"_cp), B("ν"_cp)}, {0, 0, 0, 0},
+    {'O', 'o', B("Ο"_cp), B("ο"_cp)}, {'S', 's', B("Σ"_cp), B("σ"_cp)},
+    {'A', 'a', B("Α"_cp), B("α"_cp)}, {'E', 'e', B("Ε"_cp), B("ε"_cp)},
+};
+
+int remembered = 1;
+bool hookRegistered = false;
+
+// A waiting Esc, confirmed with message 55, stops a printout; other keys are dropped. The
+// proposed columns ask before every number: there the keyboard is looked at on the first
+// question and then on every 256th (a few microseconds of printing apart), so that the list
+// streams at the disk's pace.
+class EscapeStop : public PrintoutStop {
+ public:
+  explicit EscapeStop(std::uint32_t every = 1) : mask_(every - 1) {}
+  bool StopAsked() override {
+    if ((questions_++ & mask_) != 0 || !platform::KeyWaiting()) return false;
+    const std::uint8_t key = platform::ReadKey();
+    if (key == 0) {
+      platform::ReadKey();
+      return false;
+    }
+    return key == kEsc && ui::ShowMessage(ui::Msg::StopPrinting) == 1;
+  }
+
+ private:
+  std::uint32_t mask_;  // every is a power of two
+  std::uint32_t questions_ = 0;
+};
+constexpr std::uint32_t kNumbersPerLook = 256;
+
+ListHeading Heading() {
+  return {ui::CreditLine, systems::SystemName, platform::Now()};
+}
+
+// The printer of a list printout: the first ready one, or, after message 50 waited for one,
+// the first ready then; 0 when the user gave up.
+int ChooseListPrinter() {
+  int p = NextReadyPrinter(0);
+  if (p == 0 && ui::ShowMessage(ui::Msg::PrintersOff) == 1) p = NextReadyPrinter(0);
+  return p;
+}
+
+// The end every file printout shares: the pointer off, ESC ! 0, the printout handed over.
+void EndListPrintout(int p, int px, int py) {
+  ui::PointerMark(px, py, false);
+  PrinterSend(p, std::string_view("\x1b!\0", 3));
+  EndPrintout(p);
+}
+
+// The history is writable only while this printout has it open; made read-only again on
+// every way out, the fatal ones included.
+struct HistoryOpen {
+  std::string path = history::HistoryFilePath();
+  platform::FileHandle f;
+  HistoryOpen() {
+    platform::SetReadOnly(path, false);
+    if (core::Retry([this] { return platform::OpenFile(f, path, platform::OpenMode::Read); }) !=
+        0) {
+      platform::SetReadOnly(path, true);
+      history::HistoryFailure(history::HistoryStep::Open, platform::LastError);
+    }
+  }
+  ~HistoryOpen() {
+    if (f.IsOpen()) platform::CloseFile(f);
+    platform::SetReadOnly(path, true);
+  }
+  void Close() {
+    if (core::Retry([this] { return platform::CloseFile(f); }) != 0)
+      history::HistoryFailure(history::HistoryStep::Close, platform::LastError);
+  }
+};
+
+class HistoryDraws : public DrawSource {
+ public:
+  explicit HistoryDraws(platform::FileHandle& f) : f_(f) {}
+  std::uint32_t Count() override {
+    std::uint32_t n = 0;
+    if (const int e = history::RecordCount(f_, n); e != 0)
+      history::HistoryFailure(history::HistoryStep::Read, e);
+    return n;
+  }
+  void Read(std::uint32_t i, std::uint8_t record[9]) override {
+    history::DrawRecord d{};
+    if (const int e = history::ReadDrawAt(f_, i, d); e != 0)
+      history::HistoryFailure(history::HistoryStep::Read, e);
+    std::memcpy(record, &d, sizeof d);
+  }
+
+ private:
+  platform::FileHandle& f_;
+};
+
+class Menu {
+ public:
+  Menu(int x, int y) : x_(x), y_(y) {}
+
+  ui::MenuCode Run() {
+    ui::PullDownMenu menu;
+    menu.x = x_;
+    menu.y = y_;
+    menu.right = 18;
+    menu.bottom = 9;
+    menu.items = kMenuItems;
+    menu.count = kLines;
+    menu.width = kWidth;
+    menu.hotKeys = kHotKeys;
+    menu.ownCode = 16;  // Alt-K, this menu's own title
+    menu.panelX = kPanelX;
+    menu.panelY = kPanelY;
+    menu.toggleX = kToggleX;
+    menu.toggleY = kToggleY;
+    menu.closingAttr = ui::Attr(ui::LightGray, ui::Black);
+    menu.drawn = [this] {
+      ui::PaintRow(x_ + 2, y_ + kHeadingLine, x_ + 15, ui::Attr(ui::LightGray, ui::LightBlue));
+    };
+    // Up, Down, Home and End as in every menu, passing over the heading.
+    menu.move = [](ui::MenuCursor& cursor, int to, std::uint8_t scan) {
+      if (to == kHeadingLine) to = scan == kUp ? kHeadingLine - 1 : kHeadingLine + 1;
+      cursor.Select(to);
+    };
+    menu.enter = [this](int line) {
+      Enter(line);
+      return true;
+    };
+    if (remembered == kHeadingLine) remembered = 1;
+    return ui::RunPullDownMenu(menu, remembered);
+  }
+
+ private:
+  int Row(int line) const { return y_ + line; }
+
+  void Enter(int line) {
+    const int px = x_ + 1, py = Row(line);
+    switch (line) {
+      case 1:
+        PrintParameters(px, py);
+        break;
+      case 2:
+        PrintProposedColumns(px, py);
+        break;
+      case 3:
+        PrintWinningColumns(px, py);
+        break;
+      case 5:
+      case 6:
+      case 7:
+      case 8: {
+        const bool panel = ui::PanelShown();
+        if (panel) ui::HidePanel();
+        if (line == 8)
+          PrinterSettingsScreen(x_ - 27, py + 1);
+        else
+          PrintCoupons(x_ - 11, py + 1, line - 5);
+        if (ui::PanelVisible && !ui::PanelShown()) ui::ShowPanel(kPanelX, kPanelY);
+        break;
+      }
+    }
+    ui::SetTextAttr(ui::Attr(ui::LightGray, ui::Black));
+  }
+
+  int x_, y_;
+};
+
+}  // namespace
+
+int PrintMenuLine() {
+  return remembered;
+}
+void ResetPrintMenu() {
+  remembered = 1;
+}
+
 ui::MenuCode PrintMenu(int x, int y) {
-  (void)x;
-  (void)y;
-  return 0;
+  if (!hookRegistered) {
+    processing::AddParamsResetHook(&ResetPrintMenu);
+    hookRegistered = true;
+  }
+  return Menu(x, y).Run();
+}
+
+void PrintParameters(int px, int py) {
+  const int p = ChooseListPrinter();
+  if (p == 0) return;
+  PrinterReset(p);
+  PrinterQuality(p, kDraft);
+  ui::PointerMark(px, py, true);
+  const bool sent = PrinterSend(p, ParameterSheet(processing::Params, Heading()));
+  ui::PointerMark(px, py, false);
+  if (sent) PrinterSend(p, std::string_view("\x1b!\0", 3));
+  EndPrintout(p);
+}
+
+void PrintProposedColumns(int px, int py) {
+  const int p = ChooseListPrinter();
+  if (p == 0) return;
+  platform::FileHandle f;
+  if (!processing::OpenColumnsForReading(f)) return;
+  std::uint64_t size = 0;
+  const std::int64_t total = platform::FileSize(f, size) == 0 ? std::int64_t(size / 6) : 0;
+  PrinterQuality(p, kDraft);
+  ui::PointerMark(px, py, true);
+  PrinterReset(p);
+  EscapeStop stop(kNumbersPerLook);
+  PrintProposedColumnsBody(p, f, total, Heading(), stop);
+  EndListPrintout(p, px, py);
+  core::Retry([&f] { return platform::CloseFile(f); });
+}
+
+void PrintWinningColumns(int px, int py) {
+  const int p = ChooseListPrinter();
+  if (p == 0) return;
+  HistoryOpen history;
+  PrinterQuality(p, kDraft);
+  ui::PointerMark(px, py, true);
+  PrinterReset(p);
+  HistoryDraws draws(history.f);
+  EscapeStop stop;
+  PrintWinningColumnsBody(p, draws, Heading(), stop);
+  EndListPrintout(p, px, py);
+  history.Close();
 }
 
 }  // namespace printing

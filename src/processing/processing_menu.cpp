@@ -95,7 +95,7 @@ class Menu {
       ui::ShowMessage(ui::Msg::DiskFull);
       return false;
     }
-    processing::Run.mode = item == 2 ? kModeArchive : kModeDisplay;
+    processing::CurrentRun.mode = item == 2 ? kModeArchive : kModeDisplay;
     switch (CheckProcessable()) {
       case kProcessable:
         StartRun(item, Engine::Normal);

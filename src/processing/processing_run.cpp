@@ -42,7 +42,7 @@ bool AskNewPath(int x, int y) {
   ui::SetTextAttr(ui::WhiteOnBlue);
   std::string path = ui::ReadField(x + 2, y + 2, -67, 0, 'P');
   ui::PopWindow(0);
-  ui::SetTextAttr(Run.textAttr);
+  ui::SetTextAttr(CurrentRun.textAttr);
   // The system's files are named in the new directory from then on; nothing is moved.
   return systems::SetWorkDir(path);
 }
@@ -53,7 +53,7 @@ bool AskNewPath(int x, int y) {
 // stops the run, 59 (";", or F1's scan code) shows help.
 bool LookAtKeyboard(core::RunKeys& keys, std::int32_t counted) {
   (void)counted;
-  if (!Run.interactive) return true;
+  if (!CurrentRun.interactive) return true;
   platform::PresentIfDue();
   // A termination signal ends the program as any end does; the run stops first.
   if (platform::TerminationRequested()) return false;
@@ -72,7 +72,7 @@ bool LookAtKeyboard(core::RunKeys& keys, std::int32_t counted) {
   if (code == platform::keys::kCtrlS) return false;
   if (code == platform::keys::kF1) {
     systems::HelpViewer();
-    ui::SetTextAttr(Run.textAttr);
+    ui::SetTextAttr(CurrentRun.textAttr);
   }
   return true;
 }
@@ -106,13 +106,14 @@ std::uint32_t ElapsedTicks(std::uint32_t start, std::uint32_t end) {
 }
 
 void PrepareRun(int mode) {
-  Run.mode = mode;
-  Run.abandoned = false;
+  CurrentRun.mode = mode;
+  CurrentRun.abandoned = false;
   ClearAnalysisCounts();
-  Run.counted = 0;
-  BuildDevelopedList(Params.Method, Run.list);
-  BuildConditionChain(Run.chain);
-  PrepareEvaluator(Run.evaluator, Run.chain, CurrentConditionContext(), Params, Analysis);
+  CurrentRun.counted = 0;
+  BuildDevelopedList(Params.Method, CurrentRun.list);
+  BuildConditionChain(CurrentRun.chain);
+  PrepareEvaluator(CurrentRun.evaluator, CurrentRun.chain, CurrentConditionContext(), Params,
+                   Analysis);
   Analysis.ChosenCount = static_cast<std::uint8_t>(ChosenCount());
   Analysis.RunMethod = Params.Method;
   Analysis.MethodTotal = ColumnTotal(Params.Method);
@@ -126,7 +127,7 @@ int SaveAnalysisFile() {
   Analysis.RunDayOfWeek = static_cast<std::uint16_t>(now.weekday);
   std::string path = SystemFilePath(kAnalysisExt);
   auto save = [&] { return platform::SaveWholeFile(path, &Analysis, sizeof Analysis); };
-  if (Run.interactive) return core::Retry(save);
+  if (CurrentRun.interactive) return core::Retry(save);
   platform::LastError = save();
   return platform::LastError;
 }
@@ -135,12 +136,12 @@ namespace {
 
 void ShowNumber(int x, int y, long long value) {
   ui::GotoXY(x, y);
-  ui::SetTextAttr(Run.valueAttr);
+  ui::SetTextAttr(CurrentRun.valueAttr);
   ui::WriteNumber(value);
 }
 
 void ShowTime(int x, int y, int h, int m, int s) {
-  ui::WriteAt(x, y, Run.valueAttr, TimeText(h, m, s));
+  ui::WriteAt(x, y, CurrentRun.valueAttr, TimeText(h, m, s));
 }
 
 void DrawRunWindow(int x, int y) {
@@ -172,7 +173,7 @@ void Beep() {
 
 // Step 14: the parameters, written only when changed since the last save.
 int SaveParamsStep() {
-  if (Run.interactive) return systems::SaveParams();
+  if (CurrentRun.interactive) return systems::SaveParams();
   if (!systems::ParamsDirty) return 0;
   platform::LastError = platform::SaveWholeFile(SystemFilePath(kParamsExt), &Params, sizeof Params);
   if (platform::LastError == 0) systems::ParamsDirty = false;
@@ -183,12 +184,12 @@ int SaveParamsStep() {
 
 RunResult DriveRun(int x, int y, Engine engine) {
   RunResult result;
-  const bool screen = Run.interactive;
+  const bool screen = CurrentRun.interactive;
   // 1-3
-  PrepareRun(Run.mode);
+  PrepareRun(CurrentRun.mode);
   // 4
   if (screen) {
-    ui::WriteAt(x + 35, y + 6, Run.valueAttr, PatternName(Params.Method));
+    ui::WriteAt(x + 35, y + 6, CurrentRun.valueAttr, PatternName(Params.Method));
     ShowNumber(x + 35, y + 8, Analysis.ChosenCount);
     ShowNumber(x + 35, y + 9, Analysis.MethodTotal);
   }
@@ -207,7 +208,7 @@ RunResult DriveRun(int x, int y, Engine engine) {
   std::uint32_t startTick = previous;
   while (screen && (startTick = platform::Ticks()) == previous) platform::Delay(1);
   // 8
-  if (screen) ui::SetTextAttr(Run.textAttr);
+  if (screen) ui::SetTextAttr(CurrentRun.textAttr);
   const auto startTime = std::chrono::steady_clock::now();
   if (engine == Engine::Normal)
     RunNormal(x, y);
@@ -232,13 +233,13 @@ RunResult DriveRun(int x, int y, Engine engine) {
     ShowTime(x + 19, y + 3, Analysis.DurationHours, Analysis.DurationMinutes,
              Analysis.DurationSeconds);
     ShowTime(x + 19, y + 4, end.hour, end.minute, end.second);
-    ShowNumber(x + 35, y + 10, Run.counted);
+    ShowNumber(x + 35, y + 10, CurrentRun.counted);
     ShowNumber(x + 35, y + 11, Analysis.AcceptedCount);
   }
   // 12
-  if (!Run.abandoned && Run.mode == kModeDisplay) DeleteResultFile(kColumnsExt);
+  if (!CurrentRun.abandoned && CurrentRun.mode == kModeDisplay) DeleteResultFile(kColumnsExt);
   // 13
-  if (Run.abandoned) {
+  if (CurrentRun.abandoned) {
     systems::HasAnalysis = false;
     result.outcome = RunOutcome::Abandoned;
     return result;
@@ -257,9 +258,9 @@ RunResult DriveRun(int x, int y, Engine engine) {
 }
 
 void RunProcessing(int x, int y, Engine engine) {
-  Run.interactive = true;
-  Run.textAttr = ui::WhiteOnBlue;
-  Run.valueAttr = ui::YellowOnBlue;
+  CurrentRun.interactive = true;
+  CurrentRun.textAttr = ui::WhiteOnBlue;
+  CurrentRun.valueAttr = ui::YellowOnBlue;
   if (ui::OpenBox(x, y, x + 51, y + 13, ui::WhiteOnBlue) != 1) return;
   DrawRunWindow(x, y);
   const RunResult result = DriveRun(x, y, engine);

@@ -49,10 +49,10 @@ struct RunResult {
   int analysisError = 0;     // the error that kept the ".AN_" file from being written
 };
 
-// Driver steps 1 to 15 with the run window at (x, y): prepares the run in Run.mode, shows
+// Driver steps 1 to 15 with the run window at (x, y): prepares the run in CurrentRun.mode, shows
 // the figures, runs the engine, times it, deletes the proposed columns after a finished
 // run with display, saves the parameters (when changed) and the analysis. Without
-// Run.interactive nothing is drawn and no dialog is shown: a failure that would ask the
+// CurrentRun.interactive nothing is drawn and no dialog is shown: a failure that would ask the
 // user gives up at once.
 RunResult DriveRun(int x, int y, Engine engine);
 

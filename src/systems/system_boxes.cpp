@@ -108,6 +108,17 @@ void NameEntryBox(int x, int y, char mode) {
 void OpenSystem(int x, int y, std::string_view extension) {
   const std::string name = NameList(x, y, extension.substr(0, 4));
   if (name.empty()) return;
+  // A name whose characters the screen cannot show is listed with "?" in their place, and no
+  // file has that name; a file that went away since the list was made is not found either.
+  const std::string fileName = name + std::string(extension.substr(0, 4));
+  if (!FileExists(fileName, WorkDir)) {
+    if (name.find('?') != std::string::npos) {
+      ui::ShowMessage(ui::Msg::NameNotShown);
+      return;
+    }
+    constexpr int kFileNotFound = 2;
+    if (core::Retry([&] { return FileExists(fileName, WorkDir) ? 0 : kFileNotFound; }) != 0) return;
+  }
   if (ParamsDirty && ui::ShowMessage(ui::Msg::SaveParams) == 1 && SaveParams() != 0) return;
   FormFileNames(name);
   if (LoadSystem() == 0) {

@@ -35,6 +35,7 @@ enum class Msg : std::uint16_t {
   ParamsAlreadySaved = 202,        // the parameters are already saved
   ParamsSetAside = 203,            // a damaged parameters file kept under another name
   NameExists = 250,                // the name exists
+  NameNotShown = 251,              // a file name the screen cannot show does not open
   OtherMethodSimulation = 1000,    // a simulation of another method: delete it?
   SimulationRange = 1001,          // the range of the simulated columns
   DeleteSimulation = 1005,         // delete the simulation?

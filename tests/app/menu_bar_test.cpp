@@ -4,9 +4,13 @@
 
 #include <filesystem>
 
+#include "app/program_state.h"
 #include "core/system_files.h"
 #include "platform/front_end.h"
+#include "platform/graphics.h"
+#include "platform/headless.h"
 #include "platform/keyboard.h"
+#include "platform/program_exit.h"
 #include "test_support.h"
 #include "ui/messages.h"
 #include "ui/status_line.h"
@@ -406,3 +410,27 @@ TEST_F(ExitPathsTest, SystemNameFormation) {
 
 }  // namespace
 }  // namespace shell_test
+
+namespace {
+
+// Start-up step 8: a driver or font that cannot be registered ends the program at once.
+TEST(StartUpTest, FailingGraphicsRegistrationEndsTheProgramWithCode1) {
+  app::ResetProgramState();
+  platform::graphics::FailGraphicsCall(platform::graphics::Call::RegisterFont,
+                                       platform::graphics::kInvalidFont);
+  std::string error;
+  ASSERT_TRUE(platform::StartHeadless("", "2026-01-15 10:00:00", error));
+  testing::internal::CaptureStdout();
+  int status = -1;
+  try {
+    app::RunProgram(0, nullptr);
+  } catch (const platform::ProgramExit& e) {
+    status = e.status;
+  }
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(out.find("Small: invalid font"), std::string::npos) << out;
+  app::ResetProgramState();
+}
+
+}  // namespace

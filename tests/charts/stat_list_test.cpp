@@ -163,7 +163,7 @@ TEST_F(StatListTest, RowWithEveryColumn) {
   EXPECT_EQ(Text(x + 25, y, 5), "    3");
   EXPECT_EQ(Text(x + 33, y, 5), "65535");
   EXPECT_EQ(Text(x + 39, y, 5), "100% ");
-  EXPECT_EQ(Text(x + 47, y, 9), "        1");
+  EXPECT_EQ(Text(x + 47, y, 9), "       1 ");
   EXPECT_EQ(Text(x + 56, y, 6), "33.3% ");  // of passed + cut = 3
   EXPECT_EQ(Text(x + 63, y, 9), "        2");
   EXPECT_EQ(Text(x + 73, y, 2), "√ ");
@@ -203,12 +203,35 @@ TEST_F(StatListTest, AbsentSimulationAndAnalysisLeaveTheirCellsBlank) {
         EXPECT_EQ(Blank(2 + 33, 2 + 44, y), !systems::HasSimulation) << v;
         EXPECT_EQ(Blank(2 + 47, 2 + 71, y), !systems::HasAnalysis) << v;
         if (systems::HasAnalysis) {
-          EXPECT_EQ(Text(2 + 47, y, 9), " 2147483K");
+          EXPECT_EQ(Text(2 + 47, y, 9), "2147483K ");
           EXPECT_EQ(Text(2 + 56, y, 5), "1.0% ");
           EXPECT_EQ(Text(2 + 63, y, 9), " 2147483K");
         }
       }
     }
+}
+
+// The passed count ends before its percentage, a blank between them, up to the 8 digits of
+// every column of the game; the cut count stays where it is.
+TEST_F(StatListTest, PassedCountAndItsPercentageStayApart) {
+  SetUpList(1, 49);
+  systems::HasAnalysis = true;
+  struct Case {
+    std::int32_t passed, cut;
+    const char* row;  // x + 47 to x + 71
+  } cases[] = {
+      {102, 983, "     102 9.4%         983"},
+      {0, 5, "       0 0%             5"},
+      {13983816, 0, "13983816 100%           0"},
+      {9999999, 3983817, " 9999999 71.5%    3983817"},
+  };
+  for (const Case& c : cases) {
+    List.StatPassed[1] = c.passed;
+    List.StatCut[1] = c.cut;
+    charts::ComputeTotals();
+    charts::DrawRow(1, charts::kRowNormal);
+    EXPECT_EQ(Text(2 + 47, 4, 25), c.row) << c.passed;
+  }
 }
 
 TEST_F(StatListTest, ZeroTotalsShowZeroWithoutDecimals) {

@@ -181,7 +181,7 @@ class EngineChunksTest : public RunFixture {
   Outcome Engine(int threads, int mode, std::int32_t stopAfter = -1) {
     std::filesystem::remove(SgPath());
     PrepareRun(mode);
-    processing::Run.threads = threads;
+    processing::CurrentRun.threads = threads;
     stopAt = stopAfter;
     core::Prompts prompts = core::CurrentPrompts();
     prompts.runLook = &StopLook;
@@ -193,8 +193,8 @@ class EngineChunksTest : public RunFixture {
     Outcome o;
     o.counts = Analysis;
     if (mode == kModeArchive) o.columns = ReadColumns();
-    o.counted = processing::Run.counted;
-    o.abandoned = processing::Run.abandoned;
+    o.counted = processing::CurrentRun.counted;
+    o.abandoned = processing::CurrentRun.abandoned;
     return o;
   }
 
@@ -219,8 +219,8 @@ struct SystemCase {
   int mode;
 };
 
-// Full development takes the incremental kernel, the grouped methods the generic one, no
-// condition the FAST one; every one of them on one, two and seven threads.
+// Full development takes its incremental kernel, the grouped methods theirs, no condition
+// the FAST one; every one of them on one, two and seven threads.
 TEST_F(EngineChunksTest, EveryKernelOnAnyThreadsGivesTheSequentialResults) {
   const SystemCase cases[] = {
       {"every condition, every value (each column counted everywhere)", 1, 11, 20, 1.0, 1.0,
@@ -231,9 +231,17 @@ TEST_F(EngineChunksTest, EveryKernelOnAnyThreadsGivesTheSequentialResults) {
       {"half the conditions, most values", 3, 11, 28, 0.5, 0.8, kModeDisplay},
       {"a few conditions that cut hard", 4, 11, 30, 0.3, 0.35, kModeArchive},
       {"most conditions, wide values", 5, 11, 24, 0.6, 0.9, kModeArchive},
-      {"\"321\"", 6, 6, 24, 0.7, 0.9, kModeArchive},
+      {"\"111111\"", 13, 1, 24, 0.8, 0.9, kModeArchive},
       {"\"21111\"", 7, 2, 22, 0.5, 0.8, kModeArchive},
+      {"\"2211\", every condition, every value", 14, 3, 22, 1.0, 1.0, kModeArchive},
+      {"\"222\", a few conditions that cut hard", 15, 4, 24, 0.3, 0.35, kModeArchive},
+      {"\"3111\", every condition, nearly every value", 16, 5, 23, 1.0, 0.97, kModeArchive},
+      {"\"321\"", 6, 6, 24, 0.7, 0.9, kModeArchive},
+      {"\"33\"", 17, 7, 22, 0.6, 0.9, kModeDisplay},
+      {"\"411\", every condition, every value", 18, 8, 24, 1.0, 1.0, kModeArchive},
       {"\"42\"", 8, 9, 26, 1.0, 0.95, kModeDisplay},
+      {"\"51\", every condition, nearly every value", 19, 10, 28, 1.0, 0.97, kModeArchive},
+      {"\"51\", half the conditions, most values", 20, 10, 26, 0.5, 0.8, kModeArchive},
       {"FAST, full development", 9, 11, 22, 0.0, 0.0, kModeArchive},
       {"FAST, \"411\"", 10, 8, 25, 0.0, 0.0, kModeArchive},
   };
@@ -300,6 +308,22 @@ TEST_F(EngineChunksTest, ValuesTakenOutOfAFullyAllowedSystemGiveTheSequentialRes
   }
 }
 
+// "51" whose outer numbers are all five numbers ending in 1: the pattern a sixth one of
+// them would make ("6") is no value of Endings, and no column makes it.
+TEST_F(EngineChunksTest, AGroupedRunWhoseOuterNumbersFillAGroupGivesTheSequentialResults) {
+  ResetParams(ResetPart::All);
+  Group(10, {{2, 3, 11, 21, 31, 41}, {1}});
+  Params.Method = 10;
+  ResetParams(ResetPart::Conditions, 1);
+  RecomputeActive();
+  const Outcome want = Reference();
+  ASSERT_EQ(want.counted, 6);
+  for (int threads : {1, 2}) {
+    const std::string what = std::to_string(threads) + " threads";
+    ExpectSame(Engine(threads, kModeArchive), want, kModeArchive, what);
+  }
+}
+
 // A stop falls on a chunk boundary, the same one whatever the threads: Counted is that
 // boundary, and the file and the counters hold exactly the candidates before it.
 TEST_F(EngineChunksTest, AStopKeepsExactlyWhatCameBeforeIt) {
@@ -363,14 +387,14 @@ TEST_F(EngineChunksTest, AFailedAppendEndsTheRunAtThatColumn) {
       else
         platform::OverrideFreeDiskSpace(c.free);
       PrepareRun(kModeArchive);
-      processing::Run.threads = threads;
+      processing::CurrentRun.threads = threads;
       if (ActiveCount() == 0)
         RunFast(10, 5);
       else
         RunNormal(10, 5);
       platform::ClearFreeDiskSpaceOverride();
-      EXPECT_TRUE(processing::Run.abandoned) << what;
-      EXPECT_EQ(processing::Run.counted, want.counted) << what;
+      EXPECT_TRUE(processing::CurrentRun.abandoned) << what;
+      EXPECT_EQ(processing::CurrentRun.counted, want.counted) << what;
       ExpectSameCounts(Analysis, want.counts, what);
       if (!c.deviceFull) {
         std::vector<Col> first(want.columns.begin(),
@@ -389,9 +413,9 @@ TEST_F(EngineChunksTest, ARunReplacesTheFileOfAnEarlierRun) {
   for (std::size_t before : {std::size_t{0}, std::size_t{5}, std::size_t{6 * 5000}}) {
     if (before > 0) testing_support::WriteFileText(SgPath(), std::string(before, '\x2a'));
     PrepareRun(kModeArchive);
-    processing::Run.threads = 2;
+    processing::CurrentRun.threads = 2;
     RunNormal(10, 5);
-    EXPECT_FALSE(processing::Run.abandoned);
+    EXPECT_FALSE(processing::CurrentRun.abandoned);
     EXPECT_TRUE(ReadColumns() == want.columns) << before << " bytes before";
     EXPECT_EQ(testing_support::ReadFileText(SgPath()).size(), 6 * want.columns.size());
   }
@@ -427,7 +451,7 @@ TEST_F(EngineChunksTest, AppendingABlockIsAppendingEachColumn) {
     auto run = [&](int how) {
       platform::OverrideFreeDiskSpace(c.free);
       ResetColumnsWriter();
-      processing::Run.abandoned = false;
+      processing::CurrentRun.abandoned = false;
       Writer.expectedTotal = c.columns;
       State s{};
       s.ok = OpenColumnsFile(false);
@@ -447,7 +471,7 @@ TEST_F(EngineChunksTest, AppendingABlockIsAppendingEachColumn) {
       s.unwritten = Writer.unwritten;
       s.estimate = Writer.freeEstimate;
       if (s.ok) CloseColumnsFile(true);
-      s.abandoned = processing::Run.abandoned;
+      s.abandoned = processing::CurrentRun.abandoned;
       s.file = testing_support::ReadFileText(SgPath());
       platform::ClearFreeDiskSpaceOverride();
       return s;

@@ -124,8 +124,8 @@ TEST_F(EngineTest, SevenNumbersComeOutLowestNumberReplacedFirst) {
   Allow(cond::SumColumn);
   PrepareRun(kModeArchive);
   RunNormal(10, 5);
-  EXPECT_FALSE(processing::Run.abandoned);
-  EXPECT_EQ(processing::Run.counted, 7);
+  EXPECT_FALSE(processing::CurrentRun.abandoned);
+  EXPECT_EQ(processing::CurrentRun.counted, 7);
   EXPECT_EQ(Analysis.AcceptedCount, 7);
   const std::vector<Col> expected = {{8, 15, 22, 30, 41, 47}, {3, 15, 22, 30, 41, 47},
                                      {3, 8, 22, 30, 41, 47},  {3, 8, 15, 30, 41, 47},
@@ -189,7 +189,7 @@ TEST_F(EngineTest, CountsOfARunWithConditions) {
     accepted += ok;
     return true;
   });
-  EXPECT_EQ(processing::Run.counted, 210);
+  EXPECT_EQ(processing::CurrentRun.counted, 210);
   EXPECT_EQ(Analysis.AcceptedCount, accepted);
   std::int32_t sumCuts = 0, oddCuts = 0, consecutiveCuts = 0, oddPasses = 0;
   for (int v = 0; v < 259; ++v) sumCuts += Analysis.ColumnSumCut[v];
@@ -224,8 +224,8 @@ TEST_F(EngineTest, FastCountsEqualNormalWithEverythingAllowed) {
   RecomputeActive();
   PrepareRun(kModeArchive);
   RunFast(10, 5);
-  EXPECT_FALSE(processing::Run.abandoned);
-  EXPECT_EQ(processing::Run.counted, 180);
+  EXPECT_FALSE(processing::CurrentRun.abandoned);
+  EXPECT_EQ(processing::CurrentRun.counted, 180);
   EXPECT_EQ(Analysis.AcceptedCount, 180);
   EXPECT_EQ(Analysis.AcceptedCount, normal.AcceptedCount);
   EXPECT_EQ(ReadColumns(), normalColumns);
@@ -252,7 +252,7 @@ class EngineKeysTest : public RunFixture {
   void StartScript(const std::string& keys) {
     std::string error;
     ASSERT_TRUE(platform::StartHeadless(keys, "2026-01-15 10:00:00", error)) << error;
-    processing::Run.interactive = true;
+    processing::CurrentRun.interactive = true;
   }
 };
 
@@ -262,8 +262,8 @@ TEST_F(EngineKeysTest, CtrlSStopsAndKeepsTheFileOfWhatWasAccepted) {
   StartScript("<C-s>");
   PrepareRun(kModeArchive);
   RunNormal(10, 5);
-  EXPECT_TRUE(processing::Run.abandoned);
-  EXPECT_EQ(processing::Run.counted, 0);
+  EXPECT_TRUE(processing::CurrentRun.abandoned);
+  EXPECT_EQ(processing::CurrentRun.counted, 0);
   EXPECT_TRUE(platform::FileExists(SgPath()));
   EXPECT_TRUE(ReadColumns().empty());
 }
@@ -276,11 +276,11 @@ TEST_F(EngineKeysTest, AltRStopsOnlyAtTheNextKeystroke) {
   RunNormal(10, 5);
   // The 0 of Alt+R is read at the first look and dropped; the held 19 is answered when
   // "x" is seen waiting at the next look, and "x" stays for whoever reads next.
-  EXPECT_TRUE(processing::Run.abandoned);
-  EXPECT_GT(processing::Run.counted, 0);
-  EXPECT_LT(processing::Run.counted, 38760);
+  EXPECT_TRUE(processing::CurrentRun.abandoned);
+  EXPECT_GT(processing::CurrentRun.counted, 0);
+  EXPECT_LT(processing::CurrentRun.counted, 38760);
   EXPECT_EQ(static_cast<std::int32_t>(ReadColumns().size()), Analysis.AcceptedCount);
-  EXPECT_EQ(Analysis.AcceptedCount, processing::Run.counted);
+  EXPECT_EQ(Analysis.AcceptedCount, processing::CurrentRun.counted);
   ASSERT_TRUE(platform::KeyWaiting());
   EXPECT_EQ(platform::ReadKey(), 'x');
 }
@@ -291,13 +291,13 @@ TEST_F(EngineKeysTest, OtherKeysAreDroppedAndTheRunFinishes) {
   StartScript("abc<Down>");
   PrepareRun(kModeDisplay);
   RunNormal(10, 5);
-  EXPECT_FALSE(processing::Run.abandoned);
-  EXPECT_EQ(processing::Run.counted, 924);
+  EXPECT_FALSE(processing::CurrentRun.abandoned);
+  EXPECT_EQ(processing::CurrentRun.counted, 924);
   // The counters were written at the last acceptance, in the value colour.
   EXPECT_EQ(platform::CellAt(45, 15).ch, '9');
   EXPECT_EQ(platform::CellAt(47, 15).ch, '4');
   EXPECT_EQ(platform::CellAt(45, 16).ch, '9');
-  EXPECT_EQ(platform::CellAt(45, 16).attr, processing::Run.valueAttr);
+  EXPECT_EQ(platform::CellAt(45, 16).attr, processing::CurrentRun.valueAttr);
 }
 
 }  // namespace

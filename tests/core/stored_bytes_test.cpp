@@ -23,7 +23,7 @@ class StoredBytesTest : public RunFixture {
   static AnalysisRecord RunCounts(int threads) {
     RecomputeActive();
     PrepareRun(kModeDisplay);
-    processing::Run.threads = threads;
+    processing::CurrentRun.threads = threads;
     RunNormal(10, 5);
     return Analysis;
   }
@@ -39,8 +39,8 @@ class StoredBytesTest : public RunFixture {
   }
 };
 
-// Every byte that is not 0 allows its value, in the incremental kernel (full development)
-// and in the generic one (a grouped method), on one thread and on several.
+// Every byte that is not 0 allows its value, in the kernel of full development and in that
+// of the grouped methods, on one thread and on several.
 TEST_F(StoredBytesTest, FlagBytesOtherThanOneAllowTheirValue) {
   struct Case {
     const char* name;

@@ -74,6 +74,35 @@ TEST(SimulatorColumn, EachMethodDrawsItsPatternFromItsGroups) {
   }
 }
 
+// Every column first reseeds the generator from itself: the new seed is the first nonzero
+// draw from 0..2147483646; the same seed gives the same column.
+TEST(SimulatorColumn, EachColumnReseedsTheGeneratorFromItself) {
+  SetGroups(11, {{3, 8, 15, 16, 23, 42, 44, 49}});
+  for (std::uint32_t seed : {1u, 12345u, 2147483646u, 4294967295u}) {
+    SCOPED_TRACE(seed);
+    platform::SeedRandom(seed);
+    std::uint32_t next = 0;
+    while (next == 0) next = platform::Random(2147483647u);
+    platform::SeedRandom(seed);
+    std::uint8_t column[6] = {};
+    ASSERT_TRUE(history::DrawRandomColumn(11, column));
+    EXPECT_EQ(platform::RandomSeedValue(), next);
+    platform::SeedRandom(seed);
+    std::uint8_t again[6] = {};
+    ASSERT_TRUE(history::DrawRandomColumn(11, again));
+    EXPECT_TRUE(std::equal(column, column + 6, again));
+  }
+  // Consecutive columns differ: the reseeding does not fall into a cycle of one.
+  platform::SeedRandom(99);
+  std::set<std::vector<int>> columns;
+  for (int i = 0; i < 20; ++i) {
+    std::uint8_t column[6] = {};
+    ASSERT_TRUE(history::DrawRandomColumn(11, column));
+    columns.insert(std::vector<int>(column, column + 6));
+  }
+  EXPECT_GT(columns.size(), 10u);
+}
+
 TEST(SimulatorColumn, MethodsThatCannotCompleteAColumnDrawNothing) {
   struct Case {
     const char* name;
@@ -116,6 +145,8 @@ TEST(SimulatorCount, AgreesWithTheStatisticsCacheForTheSameNumbers) {
   history::BuildStats(draws.data(), draws.size(), before);
   const processing::ConditionContext context =
       history::SimulationContext(draws.back().numbers, before);
+  processing::ValueTables tables;
+  processing::PrepareValueTables(tables, context);
 
   for (int trial = 0; trial < 200; ++trial) {
     const history::DrawRecord next = randomDraw();
@@ -123,6 +154,10 @@ TEST(SimulatorCount, AgreesWithTheStatisticsCacheForTheSameNumbers) {
     ASSERT_TRUE(history::AddDrawToStats(after, next, &draws.back()));
     history::SimulationRecord r{};
     ASSERT_TRUE(history::CountColumnValues(r, next.numbers, context));
+    // The simulator counts from the context's prepared tables: byte for byte the same.
+    history::SimulationRecord fromTables{};
+    ASSERT_TRUE(history::CountColumnValues(fromTables, next.numbers, tables));
+    ASSERT_EQ(std::memcmp(&fromTables, &r, sizeof r), 0);
     for (int c = 1; c <= 53; ++c) {
       for (int v = history::FirstValueIndex(c); v <= history::LastValueIndex(c); ++v) {
         const int grown = history::ConditionStat(after, c, v, history::kAppearances) -

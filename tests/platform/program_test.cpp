@@ -56,12 +56,13 @@ TEST(Headless, ProgramEndReportsItsStatusAndItsLine) {
   auto run = RunHeadless(home.path(), "<F10><A-x>");
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.stdoutText.find("Quintara Lotto"), std::string::npos) << run.stdoutText;
-  // Start-up failure: a history that cannot be opened ends with its message and status 1.
+  // Start-up failure: a history that cannot be opened ends with its message, through
+  // ExitProgram and so with status 0 as every normal end.
   TempDir broken;
   std::filesystem::create_directory(broken.File("History.SD_"));
   auto failed = RunHeadless(broken.path(), "<Enter>");
   EXPECT_NE(failed.stdoutText.find("-RS5"), std::string::npos) << failed.stdoutText;
-  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.status, 0);
   // A --home that exists but holds no history is given the shipped one, and says so.
   TempDir empty;
   auto filled = RunHeadless(empty.path(), "<F10><A-x>");
@@ -168,17 +169,35 @@ TEST(Headless, MissingHomeDirectoryEndsWithAClearMessage) {
   }
 }
 
+// What the terminal on the pseudo-terminal says about itself.
+struct PtyTerminal {
+  const char* term = "xterm-256color";
+  bool kitty = false;  // answers the query of the kitty keyboard protocol as one that speaks it
+  bool xterm = false;  // answers the cursor style and palette queries as a plain xterm does
+  // What the terminal answers to the start-up queries instead: "" the answers above, nullptr
+  // nothing at all.
+  const char* answers = "";
+};
+
+// A plain xterm's default palette, as it tells it.
+const char* const kXtermPalette[16] = {
+    "rgb:0000/0000/0000", "rgb:cdcd/0000/0000", "rgb:0000/cdcd/0000", "rgb:cdcd/cdcd/0000",
+    "rgb:0000/0000/eeee", "rgb:cdcd/0000/cdcd", "rgb:0000/cdcd/cdcd", "rgb:e5e5/e5e5/e5e5",
+    "rgb:7f7f/7f7f/7f7f", "rgb:ffff/0000/0000", "rgb:0000/ffff/0000", "rgb:ffff/ffff/0000",
+    "rgb:5c5c/5c5c/ffff", "rgb:ffff/0000/ffff", "rgb:0000/ffff/ffff", "rgb:ffff/ffff/ffff"};
+
 // The real binary on a pseudo-terminal that answers the start-up query as a terminal would.
 class OnAPty {
  public:
-  // kitty: answer the query of the kitty keyboard protocol as a terminal that speaks it.
-  OnAPty(const std::string& home, const char* system = "demo", bool kitty = false) : kitty_(kitty) {
+  OnAPty(const std::string& home, const char* system = "demo", PtyTerminal terminal = {})
+      : terminal_(terminal) {
     winsize ws{};
     ws.ws_row = 25;
     ws.ws_col = 80;
     pid_ = forkpty(&master_, nullptr, nullptr, &ws);
     if (pid_ == 0) {
-      setenv("TERM", "xterm-256color", 1);
+      setenv("TERM", terminal.term, 1);
+      unsetenv("COLORTERM");
       execl(QUINTARA_BINARY, QUINTARA_BINARY, "--home", home.c_str(), system,
             static_cast<char*>(nullptr));
       _exit(127);
@@ -214,7 +233,19 @@ class OnAPty {
     output_.append(buffer, static_cast<std::size_t>(n));
     if (!answered_ && output_.find("\x1b[c") != std::string::npos) {
       answered_ = true;
-      Write(kitty_ ? "\x1b[?0u\x1b[?62;22c" : "\x1b[?62;22c");
+      if (terminal_.answers == nullptr) return;
+      if (terminal_.answers[0] != 0) {
+        Write(terminal_.answers);
+        return;
+      }
+      std::string answer;
+      if (terminal_.xterm && output_.find("\x1bP$q q\x1b\\") != std::string::npos)
+        answer += "\x1bP1$r2 q\x1b\\";  // a steady block
+      for (int i = 0; terminal_.xterm && i < 16; ++i)
+        if (output_.find("\x1b]4;" + std::to_string(i) + ";?\x1b\\") != std::string::npos)
+          answer += "\x1b]4;" + std::to_string(i) + ";" + kXtermPalette[i] + "\x1b\\";
+      if (terminal_.kitty) answer += "\x1b[?0u";
+      Write(answer + "\x1b[?62;22c");
     }
   }
   bool WaitFor(const std::string& text, std::size_t from, int seconds) {
@@ -235,7 +266,10 @@ class OnAPty {
         for (int k = 0; k < 5; ++k) Read(10);  // what it wrote last
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
       }
+      // Once the program has closed the terminal, poll answers at once (a hang-up): the
+      // wait still takes its time, so that a program slow to end under load is waited for.
       Read(10);
+      ::usleep(10000);
     }
     return -1;
   }
@@ -244,7 +278,7 @@ class OnAPty {
   const std::string& Output() const { return output_; }
 
  private:
-  bool kitty_ = false;
+  PtyTerminal terminal_;
   int master_ = -1;
   pid_t pid_ = -1;
   std::string output_;
@@ -299,7 +333,7 @@ TEST(OnAPtyTest, AFloodOfInputChangesNothingItShouldNot) {
 TEST(OnAPtyTest, KittyKeyboardProtocolIsUsedWhereOffered) {
   TempDir home;
   FillHome(home);
-  OnAPty pty(home.path(), "NONAME", true);
+  OnAPty pty(home.path(), "NONAME", {.kitty = true});
   ASSERT_TRUE(pty.WaitFor("\x1b[>31u", 0, 10));
   // The left Shift pressed and released makes no key; F10 highlights the first title.
   const std::size_t before = pty.Size();
@@ -311,6 +345,59 @@ TEST(OnAPtyTest, KittyKeyboardProtocolIsUsedWhereOffered) {
   const std::size_t pop = out.rfind("\x1b[<u");
   ASSERT_NE(pop, std::string::npos);
   EXPECT_NE(out.find("\x1b[?1049l", pop), std::string::npos);  // then the screen given back
+}
+
+// The cursor style and the palette are changed for the run only where the terminal told
+// its own, the palette only where the 16 ANSI colours are used; what was changed is given
+// back on every end: Alt-X, a termination signal, a crash.
+TEST(OnAPtyTest, CursorStyleAndPaletteAreGivenBackOnEveryEnd) {
+  std::string xtermPalette;
+  for (int i = 0; i < 16; ++i)
+    xtermPalette += "\x1b]4;" + std::to_string(i) + ";" + kXtermPalette[i] + "\x1b\\";
+  const std::string shown = "\x1b[0m\x1b[?25h", last = "\x1b[?7h\x1b[?1036;1039r\x1b[?1049l";
+  const PtyTerminal xterm{.term = "xterm", .xterm = true};
+  struct Case {
+    const char* what;
+    PtyTerminal terminal;
+    int signal;  // 0: Alt-X
+    std::string leave;
+    bool vga;
+  } cases[] = {
+      {"plain xterm, Alt-X", xterm, 0, xtermPalette + shown + "\x1b[2 q" + last, true},
+      {"plain xterm, SIGTERM", xterm, SIGTERM, xtermPalette + shown + "\x1b[2 q" + last, true},
+      {"plain xterm, a crash", xterm, SIGSEGV, xtermPalette + shown + "\x1b[2 q" + last, true},
+      {"xterm with 256 colours",
+       {.term = "xterm-256color", .xterm = true},
+       0,
+       shown + "\x1b[2 q" + last,
+       false},
+      {"a terminal that tells nothing", {.term = "xterm"}, 0, shown + last, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir home;
+    FillHome(home);
+    OnAPty pty(home.path(), "NONAME", c.terminal);
+    ASSERT_TRUE(pty.WaitFor("\x1b[?1049h", 0, 10));
+    pty.Write("\x1b[21~");  // F10
+    ASSERT_TRUE(pty.WaitFor("Aρχεία", 0, 20));
+    if (c.signal == 0)
+      pty.Write("\x1bx");
+    else
+      kill(pty.Pid(), c.signal);
+    EXPECT_EQ(pty.Wait(20), 0);
+    const std::string& out = pty.Output();
+    const std::size_t leave = out.rfind(c.leave);
+    EXPECT_NE(leave, std::string::npos) << testing::PrintToString(out.substr(out.size() - 600));
+    EXPECT_EQ(out.find("\x1b[3 q") != std::string::npos, c.terminal.xterm);  // the PC's cursor
+    EXPECT_EQ(out.find("\x1b[0 q"), std::string::npos);
+    const std::size_t vga = out.find("\x1b]4;7;rgb:aa/aa/aa\x1b\\\x1b]4;8;rgb:55/55/55");
+    EXPECT_EQ(vga != std::string::npos, c.vga);
+    if (c.vga) {
+      EXPECT_LT(vga, leave);
+    }
+    EXPECT_EQ(out.find("\x1b]4;0;?") != std::string::npos, std::string(c.terminal.term) == "xterm");
+  }
 }
 
 // The real binary in a real terminal: the about box, the menu bar, F10 and Alt-X through
@@ -410,6 +497,8 @@ TEST_F(InTmux, SignalsSaveTheParametersAndGiveTheTerminalBack) {
     const std::string pane = Pane();
     EXPECT_EQ(pane.find("ΔΗΜΙΟΥΡΓΗΘΗΚΕ ΕΝΑ ΜΙΚΡΟ ΠΡΟΒΛΗΜΑ.") != std::string::npos, c.errorScreen)
         << pane;
+    // A termination request ends as Alt-X does: with the credit line.
+    EXPECT_EQ(pane.find("Quintara Lotto") != std::string::npos, !c.errorScreen) << pane;
     if (c.errorScreen) {
       EXPECT_NE(pane.find("Τηλέφωνο υποστήριξης 0000"), std::string::npos) << pane;
       EXPECT_NE(pane.find(std::string("  Code    = ") + c.code + "\n"), std::string::npos) << pane;
@@ -451,14 +540,23 @@ TEST_F(InTmux, StopAndContinueInAJobControlShell) {
   EXPECT_TRUE(WaitFor("BACK-42", 20)) << Pane();
 }
 
-// A terminal smaller than the screen shows a request to enlarge it and draws nothing else;
-// once it is large enough the program's screen comes.
+// A terminal smaller than the screen shows a request to enlarge it, wrapped to its width,
+// and draws nothing else; once it is large enough the program's screen comes.
 TEST_F(InTmux, SmallTerminalAsksToBeEnlarged) {
   TempDir home;
   FillHome(home);
   const std::string command = std::string("'") + QUINTARA_BINARY + "' --home '" + home.path() +
                               "'; echo QUINTARA-EXIT=$?; sleep 60";
-  ASSERT_EQ(Shell(Tmux("-f /dev/null new-session -d -s q -x 70 -y 20 \"" + command + "\"")), 0);
+  ASSERT_EQ(Shell(Tmux("-f /dev/null new-session -d -s q -x 40 -y 12 \"" + command + "\"")), 0);
+  ASSERT_TRUE(WaitFor("80×25 (now 40×12).", 20)) << Pane();
+  const std::string narrow = Pane();
+  EXPECT_NE(narrow.find("\nPlease enlarge the terminal to at least\n80×25 (now 40×12).\n"),
+            std::string::npos)
+      << narrow;
+  EXPECT_NE(narrow.find("\nΜεγαλώστε το τερματικό σε 80×25\nτουλάχιστον (τώρα 40×12).\n"),
+            std::string::npos)
+      << narrow;
+  Shell(Tmux("resize-window -t q -x 70 -y 20"));
   ASSERT_TRUE(WaitFor("enlarge the terminal to at least 80×25 (now 70×20)", 20)) << Pane();
   EXPECT_EQ(Pane().find("▒"), std::string::npos);
   Shell(Tmux("resize-window -t q -x 82 -y 26"));
@@ -468,6 +566,56 @@ TEST_F(InTmux, SmallTerminalAsksToBeEnlarged) {
   ASSERT_TRUE(WaitFor("Διάφορα", 20)) << Pane();
   Shell(Tmux("send-keys -t q M-x"));
   ASSERT_TRUE(WaitFor("QUINTARA-EXIT=0", 20)) << Pane();
+}
+
+// The chart shown the way the terminal's answers allow: the kitty graphics protocol, sixels,
+// or (to a terminal that names neither, or says nothing) quadrant blocks; on leaving, the
+// text screen is sent again and a kitty image is deleted.
+TEST(OnAPtyTest, ChartIsShownTheWayTheTerminalAnswered) {
+  const char* kBlocks = "\xe2\x96";  // the first bytes of ▘ ▝ ▀ ▖ ▌ … in UTF-8
+  struct Case {
+    const char* name;
+    const char* answers;
+    const char* shown;  // in what the chart's opening sends
+    const char* step;   // in what a step to the next bar sends
+    const char* gone;   // in what leaving sends
+  };
+  const Case cases[] = {
+      {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b_Gi=32;OK\x1b\\\x1b[6;20;10t\x1b[?62;22c",
+       "\x1b_Ga=T,f=100,i=4737", "\x1b_Ga=f,r=1,f=100,i=4737", "\x1b_Ga=d,d=I,i=4737"},
+      {"kitty without frames", "\x1b_Gi=31;OK\x1b\\\x1b_Gi=32;EINVAL:no frames\x1b\\\x1b[?62c",
+       "\x1b_Ga=T,f=100,i=4737", "\x1b_Ga=d,d=I,i=4737", "\x1b_Ga=d,d=I,i=4738"},
+      {"sixel", "\x1b[6;16;8t\x1b[?62;4;22c", "\x1bP0;1;0q", "\x1bP0;1;0q", ""},
+      {"neither", "\x1b[?62;22c", kBlocks, kBlocks, ""},
+      {"garbage", "\x1b_Gi=31\x1b[?6\x1b[6;;t\x1b[6;0;0t\x1b_Gi=32;O\x1b\\\x1b[?62;14c", kBlocks,
+       kBlocks, ""},
+      {"silence", nullptr, kBlocks, kBlocks, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir home;
+    FillHome(home);
+    OnAPty pty(home.path(), "NONAME", {.answers = c.answers});
+    ASSERT_TRUE(pty.WaitFor("\x1b[?1049h", 0, 10));
+    pty.Write("r");
+    ASSERT_TRUE(pty.WaitFor("Αριθμοί", 0, 20));
+    std::size_t at = pty.Size();
+    pty.Write("\r");
+    ASSERT_TRUE(pty.WaitFor("Καθυστ.", at, 20));
+    at = pty.Size();
+    pty.Write("\x07");  // Ctrl+G
+    ASSERT_TRUE(pty.WaitFor(c.shown, at, 20));
+    ASSERT_TRUE(pty.WaitFor("Βοήθεια", at, 20));  // the status line under the picture
+    at = pty.Size();
+    pty.Write("\x1b[C");  // Right
+    ASSERT_TRUE(pty.WaitFor(c.step, at, 20));
+    at = pty.Size();
+    pty.Write("\x1b");
+    ASSERT_TRUE(pty.WaitFor("Καθυστ.", at, 20));
+    if (c.gone[0] != 0) {
+      EXPECT_NE(pty.Output().find(c.gone, at), std::string::npos);
+    }
+  }
 }
 
 // The save a crash makes goes to a file of its own: a link in the place of its temporary

@@ -33,10 +33,11 @@ TEST_F(SettingsFile, MissingFileMeansDefaults) {
   EXPECT_EQ(s.colours, ColourChoice::Auto);
   EXPECT_FALSE(s.contactLine.empty());
   EXPECT_FALSE(s.makerLines.empty());
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(s.printers[i].kind, PrinterDestination::Kind::File);
-    EXPECT_EQ(s.printers[i].target, "LPT" + std::to_string(i + 1) + ".prn");
-  }
+  // A new user's first printout is a PDF in the home directory; no other printer is on.
+  EXPECT_EQ(s.printers[0].kind, PrinterDestination::Kind::Pdf);
+  EXPECT_EQ(s.printers[0].target, "Printouts/");
+  for (int i = 1; i < 3; ++i) EXPECT_EQ(s.printers[i].kind, PrinterDestination::Kind::Off);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(s.printers[i].pins, 24);
 }
 
 TEST_F(SettingsFile, ReadsEveryKey) {
@@ -49,7 +50,8 @@ TEST_F(SettingsFile, ReadsEveryKey) {
       "colours = mono\n"
       "printer1 = device:/dev/usb/lp0\n"
       "printer2 = cups:Epson_LX\n"
-      "printer3 = off\n");
+      "printer3 = off\n"
+      "printer2-pins = 9\n");
   EXPECT_TRUE(problems.empty()) << problems[0];
   const platform::Settings& s = platform::CurrentSettings();
   EXPECT_EQ(s.contactLine, platform::Utf8ToCp737("Τηλ. 210 0000000"));
@@ -62,7 +64,36 @@ TEST_F(SettingsFile, ReadsEveryKey) {
   EXPECT_EQ(s.printers[0].target, "/dev/usb/lp0");
   EXPECT_EQ(s.printers[1].kind, PrinterDestination::Kind::Cups);
   EXPECT_EQ(s.printers[1].target, "Epson_LX");
+  EXPECT_EQ(s.printers[1].pins, 9);
   EXPECT_EQ(s.printers[2].kind, PrinterDestination::Kind::Off);
+  // The two PDF destinations; a folder is a directory, so it ends with "/".
+  Load("printer1 = pdf:Out\nprinter3 = cups-pdf:Office\n");
+  EXPECT_EQ(s.printers[0].kind, PrinterDestination::Kind::Pdf);
+  EXPECT_EQ(s.printers[0].target, "Out/");
+  EXPECT_EQ(s.printers[2].kind, PrinterDestination::Kind::CupsPdf);
+  EXPECT_EQ(s.printers[2].target, "Office");
+}
+
+// A device is a character device: a plain file or a directory is refused with its line; a
+// path that is not there yet (a USB printer not plugged in) is taken.
+TEST_F(SettingsFile, DevicesAreCharacterDevicesOnly) {
+  testing_support::WriteFileText(dir_.File("plain"), "");
+  auto problems = Load("printer1 = device:/dev/null\nprinter2 = device:" + dir_.File("plain") +
+                       "\nprinter3 = device:" + dir_.path() + "\n" +
+                       "printer1-pins = 12\nprinter3 = device:/dev/usb/lp7-not-there\n");
+  ASSERT_EQ(problems.size(), 3u);
+  EXPECT_NE(problems[0].find("line 2: printer2: " + dir_.File("plain") +
+                             " is not a character device; printer2 stays off"),
+            std::string::npos)
+      << problems[0];
+  EXPECT_NE(problems[1].find("line 3: printer3: "), std::string::npos) << problems[1];
+  EXPECT_NE(problems[2].find("line 4: printer1-pins must be 9 or 24"), std::string::npos)
+      << problems[2];
+  const platform::Settings& s = platform::CurrentSettings();
+  EXPECT_EQ(s.printers[0].kind, PrinterDestination::Kind::Device);
+  EXPECT_EQ(s.printers[1].kind, PrinterDestination::Kind::Off);
+  EXPECT_EQ(s.printers[2].kind, PrinterDestination::Kind::Device);
+  EXPECT_EQ(s.printers[2].target, "/dev/usb/lp7-not-there");
 }
 
 TEST_F(SettingsFile, BadLinesAreReportedWithTheirNumberAndIgnored) {
@@ -81,7 +112,7 @@ TEST_F(SettingsFile, BadLinesAreReportedWithTheirNumberAndIgnored) {
   const platform::Settings& s = platform::CurrentSettings();
   EXPECT_FALSE(s.sound);                     // the good lines still count
   EXPECT_EQ(s.colours, ColourChoice::Auto);  // the bad value left the default
-  EXPECT_EQ(s.printers[1].target, "LPT2.prn");
+  EXPECT_EQ(s.printers[1].kind, PrinterDestination::Kind::Off);
   EXPECT_EQ(s.printers[2].target, "out.prn");
 }
 
@@ -95,12 +126,17 @@ TEST_F(SettingsFile, ProblemsSayWhatIsTakenInstead) {
       {"sound = off\nsound = loud\n",
        "line 2: sound must be on or off, not \"loud\"; sound stays off"},
       {"colours = purple\n", "colours stay auto"},
-      {"printer2 = serial:/dev/ttyS0\n", "printer2 stays file:LPT2.prn"},
+      {"printer2 = serial:/dev/ttyS0\n", "printer2 stays off"},
+      {"printer1 = serial:/dev/ttyS0\n", "printer1 stays pdf:Printouts/"},
       {"volume = 11\n", "unknown setting \"volume\"; the line is ignored"},
       {"[printers]\n", "line 1: sections are not used here: [printers]; the line is ignored"},
       {"just words\n", "the line is ignored"},
       {"contact = " + std::string(300, 'x') + "\nsound = off\n", "line 1: longer than"},
       {"contact = " + std::string(90, 'x') + "\n", "its first 80 are used"},
+      // A NUL byte is said as such, also in a line too long for the parser.
+      {std::string("sound = off\0x\n", 14), "line 1: holds a NUL byte"},
+      {"sound = off\n" + std::string("contact = \0", 11) + std::string(300, 'x') + "\n",
+       "line 2: holds a NUL byte (the file must be UTF-8 text); the line is ignored"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 40));
@@ -114,6 +150,10 @@ TEST_F(SettingsFile, ProblemsSayWhatIsTakenInstead) {
   Load("contact = " + std::string(300, 'x') + "\nsound = off\n");
   EXPECT_FALSE(platform::CurrentSettings().sound);
   EXPECT_EQ(platform::CurrentSettings().contactLine.find('x'), std::string::npos);
+  // So does a line with a NUL byte: the text before the NUL is not taken either.
+  Load(std::string("sound = off\0\ncolours = mono\n", 27));
+  EXPECT_TRUE(platform::CurrentSettings().sound);
+  EXPECT_EQ(platform::CurrentSettings().colours, ColourChoice::Mono);
 }
 
 TEST_F(SettingsFile, AFileThatCannotBeReadMeansDefaultsAndIsReported) {

@@ -26,6 +26,9 @@ std::vector<std::string> DecodeAll(std::string_view input, ShiftKeys& shift) {
     input.remove_prefix(used);
     if (d.kind == Decoded::Kind::KittyAnswer) keys.push_back("kitty");
     if (d.kind == Decoded::Kind::DeviceAnswer) keys.push_back("device");
+    if (d.kind == Decoded::Kind::CursorStyle) keys.push_back("cursor " + std::to_string(d.value));
+    if (d.kind == Decoded::Kind::PaletteColour)
+      keys.push_back("colour " + std::to_string(d.value) + " " + d.colour);
     if (d.kind != Decoded::Kind::Key) continue;
     std::string k = std::to_string(d.bytes[0]);
     if (d.count == 2) k += "," + std::to_string(d.bytes[1]);
@@ -94,6 +97,17 @@ TEST(TerminalInput, DecodesKeysOfCommonTerminals) {
       {"\x1b[120;3u\x1b[97;5u\x1b[13u\x1b[27u\x1b[127u", {"0,45", "1", "13", "27", "8"}},
       // Answers of the terminal.
       {"\x1b[?15u\x1b[?62;22c", {"kitty", "device"}},
+      // The cursor style (DECRQSS), also from older xterms ("0$r") and ended by BEL; a
+      // refusal, other status strings and the version answer make nothing.
+      {"\x1bP1$r2 q\x1b\\\x1bP0$r4 q\x07", {"cursor 2", "cursor 4"}},
+      {"\x1bP0$r\x1b\\\x1bP1$r0;1m\x1b\\\x1bP>|XTerm(379)\x1b\\\x1bP1$r9 q\x1b\\x", {"120"}},
+      // Alt+Shift+P is still a key, also before other keys.
+      {"\x1bP\x1bPx", {"0,25", "0,25", "120"}},
+      // Palette colours (OSC 4), kept as written; other OSC answers make nothing.
+      {"\x1b]4;7;rgb:e5e5/e5e5/e5e5\x1b\\\x1b]4;15;#fff\x07",
+       {"colour 7 rgb:e5e5/e5e5/e5e5", "colour 15 #fff"}},
+      {"\x1b]4;300;rgb:0/0/0\x07\x1b]4;1;rgb:1/2/3;x\x07\x1b]4;2\x07\x1b]10;rgb:0/0/0\x07y",
+       {"121"}},
       // Unknown sequences and stray bytes make no key and do not stick.
       {"\x1b[99~\x1b[200~x", {"120"}},
       {"\x80y", {"121"}},
@@ -104,7 +118,8 @@ TEST(TerminalInput, DecodesKeysOfCommonTerminals) {
 TEST(TerminalInput, WaitsForTheRestOfASequence) {
   ShiftKeys s;
   Decoded d;
-  for (const char* partial : {"\x1b", "\x1b[", "\x1b[1;5", "\x1bO", "\xce", "\x1b[[", "\x1b\xce"})
+  for (const char* partial : {"\x1b", "\x1b[", "\x1b[1;5", "\x1bO", "\xce", "\x1b[[", "\x1b\xce",
+                              "\x1bP", "\x1bP1", "\x1bP1$r2 q", "\x1b]4;1;rgb:"})
     EXPECT_EQ(Decode(partial, false, s, d), 0u) << partial;
   EXPECT_EQ(Decode("\x1b[1;5D", false, s, d), 6u);
   EXPECT_EQ(d.bytes[1], 115);
@@ -243,6 +258,8 @@ TEST(TerminalInput, RandomStreamsMakeOnlyTheirKeys) {
       "\x1b[97;1:3u",
       "\x1b[1;2:3A",
       "\x1b[9999;9999;9999;9999X",
+      "\x1bP1$r2 q\x1b\\",
+      "\x1b]4;3;rgb:cdcd/cdcd/0000\x1b\\",
   };
   std::mt19937 random(20261222);
   for (int round = 0; round < 300; ++round) {
@@ -268,7 +285,7 @@ TEST(TerminalInput, RandomStreamsMakeOnlyTheirKeys) {
     std::string input(1 + random() % 200, '\0');
     for (char& c : input) {
       // Mostly the bytes escape sequences are made of, so that many of them start.
-      const char kAlphabet[] = "\x1b[O;:?~u1234567890ABCDHFPZ\x07\\]_\xce\xb1\xe2\xff\x80";
+      const char kAlphabet[] = "\x1b[O;:?~u1234567890ABCDHFPZ$r \x07\\]_\xce\xb1\xe2\xff\x80";
       c = random() % 4 == 0 ? static_cast<char>(random() % 256)
                             : kAlphabet[random() % (sizeof kAlphabet - 1)];
     }

@@ -154,7 +154,7 @@ TEST_F(ProcessingMenuTest, NoConditionRunsFastOnYes) {
   ProcessingMenuItem = 2;
   Keys("<Enter><Enter><wait 5000><Esc>");
   EXPECT_EQ(ProcessingMenu(kX, kY), 0);
-  EXPECT_EQ(processing::Run.counted, 28);
+  EXPECT_EQ(processing::CurrentRun.counted, 28);
   EXPECT_EQ(Analysis.AcceptedCount, 28);
   EXPECT_EQ(ReadColumns().size(), 28u);
   EXPECT_TRUE(Exists("TEST.AN_"));

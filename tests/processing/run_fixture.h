@@ -49,7 +49,7 @@ class RunFixture : public ::testing::Test {
     systems::HasSimulation = false;
     systems::ParamsDirty = false;
     history::LastDraw = {1, 2, 3, 4, 5, 6};
-    processing::Run.interactive = false;
+    processing::CurrentRun.interactive = false;
   }
   void TearDown() override {
     platform::ShutdownFrontEnd();

@@ -171,6 +171,35 @@ TEST_F(NameListTest, ScreenAndChoice) {
   EXPECT_EQ(systems::NameList(14, 3, ".DF_"), "NONAME");
 }
 
+// A system file whose name the screen's code page cannot show is listed with "?" for what
+// it cannot show, and no file has that name: choosing it says why it does not open and
+// changes nothing, where a name it can show opens.
+TEST(NameListInTheProgram, ANameTheScreenCannotShowSaysWhyItDoesNotOpen) {
+  testing_support::TempDir home;
+  std::filesystem::copy_file(std::string(QUINTARA_BUILD_DIR) + "/share/quintara/History.SD_",
+                             home.File("History.SD_"));
+  processing::SystemParams p{};
+  p.Method = 4;
+  const std::string params(reinterpret_cast<const char*>(&p), sizeof p);
+  testing_support::WriteFileText(home.File("日本.DF_"), params);
+  testing_support::WriteFileText(home.File("ALPHA.DF_"), params);
+  // F10 and Enter open the Files menu, Enter its first item; "??" is first in byte order.
+  const std::string open = "<F10><Enter><Enter>";
+  const auto list = testing_support::RunHeadless(home.path(), open);
+  EXPECT_EQ(list.Text(15, 4, 14), "   1 ??       ");
+  EXPECT_EQ(list.Text(15, 5, 14), "   2 ALPHA    ");
+
+  const auto chosen = testing_support::RunHeadless(home.path(), open + "<Enter>");
+  EXPECT_EQ(chosen.Text(1, 24, 80),
+            " Δεν ανοίγει: το όνομα έχει χαρακτήρες που δεν δείχνει η οθόνη.     Πατήστε Esc ");
+  const auto after = testing_support::RunHeadless(home.path(), open + "<Enter><Esc><Esc><Esc>");
+  EXPECT_NE(after.Text(1, 24, 80).find("NONAME"), std::string::npos) << after.Text(1, 24, 80);
+  EXPECT_EQ(after.Text(1, 24, 80).find("ALPHA"), std::string::npos);
+
+  const auto alpha = testing_support::RunHeadless(home.path(), open + "<Down><Enter><Esc><Esc>");
+  EXPECT_NE(alpha.Text(1, 24, 80).find("ALPHA"), std::string::npos) << alpha.Text(1, 24, 80);
+}
+
 // The pages as the screen shows them, with 30 systems S01..S30.
 TEST_F(NameListTest, PagingOnTheScreen) {
   MakeSystems(30);

@@ -3,6 +3,7 @@
 #include "systems/numbers_editor.h"
 
 #include "editor_fixture.h"
+#include "platform/graphics.h"
 #include "ui/window_stack.h"
 
 namespace editor_test {
@@ -53,7 +54,7 @@ TEST_F(NumbersEditorTest, WindowHeaderAndRowsWithTheirStatistics) {
     EXPECT_EQ(Text(3, 21, 8), "    18  ");
     if (withResults) {
       EXPECT_EQ(Text(35, 4, 10), "    6 50.0");
-      EXPECT_EQ(Text(49, 4, 14), "        325.0%");  // the fields touch
+      EXPECT_EQ(Text(49, 4, 14), "       3 25.0%");
       EXPECT_EQ(Text(65, 4, 9), "        9");
     } else {
       EXPECT_EQ(Text(35, 4, 39), std::string(39, ' '));
@@ -246,10 +247,16 @@ TEST_F(NumbersEditorTest, WithoutMemoryForTheWindowNothingHappens) {
     for (int x = 1; x <= 80; ++x) ASSERT_EQ(before.cells[y - 1][x - 1].ch, Ch(x, y));
 }
 
-TEST_F(NumbersEditorTest, CtrlGAndCtrlWLeaveTheListAsItIs) {
-  RunOpen("<Down>");
+TEST_F(NumbersEditorTest, ChartAndCtrlWLeaveTheListAsItIs) {
+  ASSERT_EQ(platform::graphics::RegisterDriver(), 0);
+  ASSERT_EQ(platform::graphics::RegisterSmallFont(), 0);
+  RunOpen("");
   const platform::ScreenState before = platform::Screen();
-  RunOpen("<Down><C-g><C-w>");
+  // Ctrl+W does nothing in the numbers list, in the chart as in the list. (The chart shows
+  // 1..40; leaving with the cursor on 1 shows 1..18 again.)
+  RunOpen("<C-g><C-w><Right><Left><Esc><C-w>");
+  EXPECT_FALSE(charts::ChartMode);
+  EXPECT_FALSE(platform::graphics::GraphicsOpen());
   for (int y = 1; y <= 25; ++y)
     for (int x = 1; x <= 80; ++x) {
       ASSERT_EQ(before.cells[y - 1][x - 1].ch, Ch(x, y)) << x << "," << y;
@@ -284,8 +291,8 @@ TEST_F(NumbersEditorScreen, ListWithAndWithoutTheStoredResults) {
     EXPECT_EQ(run.Attr(13, 5), 0x1F);
     if (results) {
       EXPECT_EQ(run.Text(35, 4, 10), "    5 50.0");
-      EXPECT_EQ(run.Text(49, 4, 25), "        725.0%         21");  // the fields touch
-      EXPECT_EQ(run.Text(35, 6, 39), "    0 0%      " + std::string(8, ' ') + "00%" +
+      EXPECT_EQ(run.Text(49, 4, 25), "       7 25.0%         21");
+      EXPECT_EQ(run.Text(35, 6, 39), "    0 0%      " + std::string(7, ' ') + "0 0%" +
                                          std::string(5, ' ') + std::string(8, ' ') + "0");
       EXPECT_NE(run.Text(1, 24, 80).find(" E10 "), std::string::npos);
     } else {

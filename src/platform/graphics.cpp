@@ -1,0 +1,357 @@
+#include "platform/graphics.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "platform/small_font.h"
+
+namespace platform::graphics {
+
+namespace {
+
+// Pixels per Hershey unit at user size 1/1: the capitals (21 units) are 5 pixels tall.
+constexpr double kUnitPixels = 5.0 / 21.0;
+
+constexpr std::uint32_t kPalette[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+struct Fault {
+  bool armed = false;
+  int code = 0;
+  int skip = 0;
+};
+
+struct GraphState {
+  bool driverRegistered = false, fontRegistered = false;
+  bool open = false;
+  int bkColour = 0, colour = 15, fillColour = 15;
+  int cpX = 0, cpY = 0;
+  Direction direction = Direction::Horizontal;
+  int xMul = 1, xDiv = 1, yMul = 1, yDiv = 1;
+  int detectedDriver = kAdapterVga, detectedMode = kMode640x480;
+  Fault faults[7];
+  std::uint64_t generation = 0;
+};
+
+GraphState state;
+Framebuffer framebuffer;
+
+bool ValidColour(int c) {
+  return c >= 0 && c <= 15;
+}
+
+// A planted fault answers its code once its skips are used up.
+bool Faulted(Call call, int& code) {
+  Fault& f = state.faults[static_cast<int>(call)];
+  if (!f.armed) return false;
+  if (f.skip > 0) {
+    --f.skip;
+    return false;
+  }
+  f.armed = false;
+  code = f.code;
+  return true;
+}
+
+void Plot(int x, int y, int c) {
+  if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
+  framebuffer.pixels[y][x] = static_cast<std::uint8_t>(c);
+}
+
+void DrawLine(int x1, int y1, int x2, int y2, int c) {
+  const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
+  const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+  int err = dx + dy;
+  for (;;) {
+    Plot(x1, y1, c);
+    if (x1 == x2 && y1 == y2) return;
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x1 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y1 += sy;
+    }
+  }
+}
+
+double AlongScale() {
+  return kUnitPixels * state.xMul / (state.xDiv == 0 ? 1 : state.xDiv);
+}
+double AcrossScale() {
+  return kUnitPixels * state.yMul / (state.yDiv == 0 ? 1 : state.yDiv);
+}
+
+// Draws text with its anchor at (x, y); the pen position runs in Hershey units.
+void DrawText(int x, int y, std::string_view text) {
+  const double along = AlongScale(), across = AcrossScale();
+  const bool vertical = state.direction == Direction::Vertical;
+  double pen = 0;
+  auto toPixel = [&](int gx, int gy, int left, int& px, int& py) {
+    const double a = (pen + gx - left) * along;      // along the text
+    const double b = (gy - kSmallFontTop) * across;  // down from the box top
+    const double h = (kSmallFontBaseline - kSmallFontTop) * across;
+    if (vertical) {
+      px = x + static_cast<int>(std::lround(h - b));
+      py = y + static_cast<int>(std::lround(a));
+    } else {
+      px = x + static_cast<int>(std::lround(a));
+      py = y + static_cast<int>(std::lround(b));
+    }
+  };
+  for (char ch : text) {
+    const SmallFontGlyph& g = SmallGlyph(static_cast<std::uint8_t>(ch));
+    bool down = false;
+    int lastX = 0, lastY = 0;
+    for (int i = 0; i < g.count; ++i) {
+      int gx, gy;
+      SmallGlyphPoint(g, i, gx, gy);
+      if (gx == kSmallFontPenUp) {
+        down = false;
+        continue;
+      }
+      int px, py;
+      toPixel(gx, gy, g.left, px, py);
+      if (down) DrawLine(lastX, lastY, px, py, state.colour);
+      lastX = px;
+      lastY = py;
+      down = true;
+    }
+    pen += g.right - g.left;
+  }
+}
+
+}  // namespace
+
+std::uint32_t PaletteRgb(int colour) {
+  return kPalette[colour & 15];
+}
+
+int RegisterDriver() {
+  int code;
+  if (Faulted(Call::RegisterDriver, code)) return code;
+  state.driverRegistered = true;
+  return kGraphicsOk;
+}
+
+int RegisterSmallFont() {
+  int code;
+  if (Faulted(Call::RegisterFont, code)) return code;
+  if (!SmallFontValid()) return kInvalidFont;
+  state.fontRegistered = true;
+  return kGraphicsOk;
+}
+
+std::string_view GraphErrorMessage(int code) {
+  switch (code) {
+    case kGraphicsOk:
+      return "no error";
+    case kGraphicsNotStarted:
+      return "graphics not started";
+    case kNoAdapter:
+      return "no graphics adapter found";
+    case kDriverNotFound:
+      return "driver not found";
+    case kInvalidDriver:
+      return "invalid driver";
+    case kNoDriverMemory:
+      return "not enough memory for the driver";
+    case kNoFillMemory:
+      return "not enough memory to fill a shape";
+    case kNoFloodMemory:
+      return "not enough memory to flood an area";
+    case kFontNotFound:
+      return "font not found";
+    case kNoFontMemory:
+      return "not enough memory for the font";
+    case kInvalidMode:
+      return "invalid mode for the driver";
+    case kGraphicsError:
+      return "graphics error";
+    case kGraphicsIoError:
+      return "graphics input/output error";
+    case kInvalidFont:
+      return "invalid font";
+    case kInvalidFontNumber:
+      return "invalid font number";
+    default:
+      return "graphics error";
+  }
+}
+
+int StartGraphics(int& driver, int& mode) {
+  int code;
+  if (Faulted(Call::StartGraphics, code)) return code;
+  if (!state.driverRegistered) return kGraphicsNotStarted;
+  driver = state.detectedDriver;
+  mode = state.detectedMode;
+  std::memset(framebuffer.pixels, 0, sizeof framebuffer.pixels);
+  state.open = true;
+  state.bkColour = 0;
+  state.colour = 15;
+  state.fillColour = 15;
+  state.cpX = state.cpY = 0;
+  state.direction = Direction::Horizontal;
+  state.xMul = state.xDiv = state.yMul = state.yDiv = 1;
+  ++state.generation;
+  return kGraphicsOk;
+}
+
+int CloseGraphics() {
+  int code;
+  if (Faulted(Call::CloseGraphics, code)) {
+    state.open = false;  // the screen goes back to text whatever the library says
+    ++state.generation;
+    return code;
+  }
+  if (!state.open) return kGraphicsNotStarted;
+  state.open = false;
+  ++state.generation;
+  return kGraphicsOk;
+}
+
+bool GraphicsOpen() {
+  return state.open;
+}
+
+void SetBackground(int colour) {
+  if (!state.open || !ValidColour(colour)) return;
+  state.bkColour = colour;
+  ++state.generation;
+}
+
+void SetDrawColour(int colour) {
+  if (ValidColour(colour)) state.colour = colour;
+}
+
+int SetSolidFill(int colour) {
+  int code;
+  if (Faulted(Call::SetSolidFill, code)) return code;
+  if (!state.open) return kGraphicsNotStarted;
+  if (!ValidColour(colour)) return kGraphicsError;
+  state.fillColour = colour;
+  return kGraphicsOk;
+}
+
+int FillRect(int x1, int y1, int x2, int y2) {
+  int code;
+  if (Faulted(Call::FillRect, code)) return code;
+  if (!state.open) return kGraphicsNotStarted;
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  if (x1 < 0) x1 = 0;
+  if (y1 < 0) y1 = 0;
+  if (x2 >= kWidth) x2 = kWidth - 1;
+  if (y2 >= kHeight) y2 = kHeight - 1;
+  for (int y = y1; y <= y2; ++y)
+    if (x1 <= x2)
+      std::memset(&framebuffer.pixels[y][x1], state.fillColour,
+                  static_cast<std::size_t>(x2 - x1 + 1));
+  ++state.generation;
+  return kGraphicsOk;
+}
+
+void Line(int x1, int y1, int x2, int y2) {
+  if (!state.open) return;
+  DrawLine(x1, y1, x2, y2, state.colour);
+  ++state.generation;
+}
+
+void MoveTo(int x, int y) {
+  state.cpX = x;
+  state.cpY = y;
+}
+
+void LineTo(int x, int y) {
+  if (!state.open) return;
+  DrawLine(state.cpX, state.cpY, x, y, state.colour);
+  state.cpX = x;
+  state.cpY = y;
+  ++state.generation;
+}
+
+void TextAt(int x, int y, std::string_view text) {
+  if (!state.open) return;
+  DrawText(x, y, text);
+  ++state.generation;
+}
+
+void TextAtCurrent(std::string_view text) {
+  if (!state.open) return;
+  DrawText(state.cpX, state.cpY, text);
+  if (state.direction == Direction::Vertical)
+    state.cpY += TextWidth(text);
+  else
+    state.cpX += TextWidth(text);
+  ++state.generation;
+}
+
+int TextWidth(std::string_view text) {
+  return static_cast<int>(std::lround(SmallTextUnits(text) * AlongScale()));
+}
+
+int SetTextDirection(Direction direction) {
+  int code;
+  if (Faulted(Call::SetTextDirection, code)) return code;
+  if (!state.open) return kGraphicsNotStarted;
+  if (!state.fontRegistered) return kFontNotFound;
+  state.direction = direction;
+  return kGraphicsOk;
+}
+
+void SetTextSize(int xMul, int xDiv, int yMul, int yDiv) {
+  if (xMul <= 0 || xDiv <= 0 || yMul <= 0 || yDiv <= 0) return;
+  state.xMul = xMul;
+  state.xDiv = xDiv;
+  state.yMul = yMul;
+  state.yDiv = yDiv;
+}
+
+int CurrentX() {
+  return state.cpX;
+}
+int CurrentY() {
+  return state.cpY;
+}
+
+const Framebuffer& CurrentFramebuffer() {
+  return framebuffer;
+}
+
+int ShownColour(int x, int y) {
+  const int c = framebuffer.pixels[y][x];
+  return c == 0 ? state.bkColour : c;
+}
+
+int BackgroundColour() {
+  return state.bkColour;
+}
+
+std::uint64_t PictureGeneration() {
+  return state.generation;
+}
+
+void FailGraphicsCall(Call call, int code, int skip) {
+  state.faults[static_cast<int>(call)] = Fault{true, code, skip};
+}
+
+void SetDetectedMode(int driver, int mode) {
+  state.detectedDriver = driver;
+  state.detectedMode = mode;
+}
+
+void ResetGraphics() {
+  const bool driver = state.driverRegistered, font = state.fontRegistered;
+  state = GraphState{};
+  state.driverRegistered = driver;
+  state.fontRegistered = font;
+  std::memset(framebuffer.pixels, 0, sizeof framebuffer.pixels);
+}
+
+}  // namespace platform::graphics

@@ -1,0 +1,505 @@
+#include "platform/picture_output.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/cp737.h"
+#include "platform/graphics.h"
+#include "platform/png_image.h"
+
+namespace platform::picture_output {
+
+namespace {
+
+constexpr int kW = graphics::kWidth, kH = graphics::kHeight;
+constexpr int kTile = 16;  // changes are found tile by tile
+constexpr int kTilesX = kW / kTile, kTilesY = kH / kTile;
+constexpr int kImageId = 4737;
+constexpr int kKittyLevel = 6;
+
+void MoveTo(std::string& out, int col, int row) {
+  out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
+}
+
+std::string Base64(std::string_view bytes) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  std::size_t i = 0;
+  for (; i + 2 < bytes.size(); i += 3) {
+    const unsigned v = static_cast<unsigned char>(bytes[i]) << 16 |
+                       static_cast<unsigned char>(bytes[i + 1]) << 8 |
+                       static_cast<unsigned char>(bytes[i + 2]);
+    out += kDigits[v >> 18];
+    out += kDigits[(v >> 12) & 63];
+    out += kDigits[(v >> 6) & 63];
+    out += kDigits[v & 63];
+  }
+  if (i < bytes.size()) {
+    unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+    out += kDigits[v >> 18];
+    out += kDigits[(v >> 12) & 63];
+    out += i + 1 < bytes.size() ? kDigits[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+// kitty: the whole picture once as a PNG image scaled by the terminal into the picture's
+// cells; then, where the terminal edits frames, every change as a PNG of its rectangle
+// written into the image's frame, else the whole picture again as a new image placed over
+// the old one, which is deleted after it (so nothing flickers).
+class KittyPresenter final : public Presenter {
+ public:
+  explicit KittyPresenter(bool frames) : frames_(frames) {}
+  void Clear(std::string& out) override {
+    out += "\x1b_Ga=d,d=I,i=" + std::to_string(id_) + ",q=2\x1b\\";
+  }
+
+ protected:
+  void SendChanges(const std::vector<Rect>& changed, bool everything, std::string& out) override {
+    if (everything || !frames_) {
+      const int old = id_;
+      if (everything)
+        Clear(out);  // after a resize or a stop: no image of the same number is left
+      else
+        id_ = id_ == kImageId ? kImageId + 1 : kImageId;
+      MoveTo(out, col0_, row0_);
+      Send("a=T,f=100,i=" + std::to_string(id_) + ",q=2,C=1,c=" + std::to_string(cols_) +
+               ",r=" + std::to_string(rows_),
+           "", EncodePicturePng(0, 0, kW, kH, kKittyLevel), out);
+      if (!everything) out += "\x1b_Ga=d,d=I,i=" + std::to_string(old) + ",q=2\x1b\\";
+      return;
+    }
+    // Every PNG costs its own header and compression start: many small changes go as the one
+    // rectangle around them, which compresses as well as the whole picture.
+    std::vector<Rect> parts = changed;
+    if (parts.size() > 4) {
+      Rect box = parts[0];
+      for (const Rect& r : parts) {
+        const int x1 = std::max(box.x + box.w, r.x + r.w), y1 = std::max(box.y + box.h, r.y + r.h);
+        box.x = std::min(box.x, r.x);
+        box.y = std::min(box.y, r.y);
+        box.w = x1 - box.x;
+        box.h = y1 - box.y;
+      }
+      parts.assign(1, box);
+    }
+    for (const Rect& r : parts)
+      Send("a=f,r=1,f=100,i=" + std::to_string(id_) + ",q=2,x=" + std::to_string(r.x) + ",y=" +
+               std::to_string(r.y) + ",s=" + std::to_string(r.w) + ",v=" + std::to_string(r.h),
+           "a=f,r=1,q=2,", EncodePicturePng(r.x, r.y, r.w, r.h, kKittyLevel), out);
+    // The edited frame is the one shown: made current again, the terminal draws it anew.
+    out += "\x1b_Ga=a,c=1,i=" + std::to_string(id_) + ",q=2\x1b\\";
+  }
+
+ private:
+  // The payload in chunks of 4096 base64 bytes, as the protocol asks; the chunks after the
+  // first carry `more` (frame data names its action in every chunk).
+  static void Send(const std::string& keys, const std::string& more, const std::string& png,
+                   std::string& out) {
+    const std::string data = Base64(png);
+    constexpr std::size_t kChunk = 4096;
+    std::size_t at = 0;
+    do {
+      const bool last = at + kChunk >= data.size();
+      out += "\x1b_G";
+      out += at == 0 ? keys + "," : more;
+      out += last ? "m=0;" : "m=1;";
+      out += data.substr(at, kChunk);
+      out += "\x1b\\";
+      at += kChunk;
+    } while (at < data.size());
+  }
+
+  bool frames_;
+  int id_ = kImageId;
+};
+
+// The picture scaled to the terminal's pixels: the cells of a change and what they show.
+class CellPresenter : public Presenter {
+ protected:
+  struct CellRect {
+    int c0, r0, c1, r1;  // inclusive, picture cells
+  };
+  std::vector<CellRect> CellsOf(const std::vector<Rect>& changed, bool everything) const {
+    std::vector<CellRect> cells;
+    if (everything) {
+      cells.push_back({0, 0, cols_ - 1, rows_ - 1});
+      return cells;
+    }
+    for (const Rect& r : changed)
+      cells.push_back({r.x * cols_ / kW, r.y * rows_ / kH, (r.x + r.w - 1) * cols_ / kW,
+                       (r.y + r.h - 1) * rows_ / kH});
+    return cells;
+  }
+};
+
+// Sixels: each change as a sixel image of the cells it touches, at their place, drawn at the
+// terminal's own pixel size (the picture scaled to the cells by nearest pixel).
+class SixelPresenter final : public CellPresenter {
+ public:
+  void Clear(std::string&) override {}  // the screen is cleared after it
+
+ protected:
+  void SendChanges(const std::vector<Rect>& changed, bool everything, std::string& out) override {
+    const int cw = area_.cellWidth > 0 ? area_.cellWidth : 8;
+    const int ch = area_.cellHeight > 0 ? area_.cellHeight : 16;
+    const int pw = cols_ * cw, ph = rows_ * ch;
+    for (const CellRect& c : CellsOf(changed, everything)) {
+      MoveTo(out, col0_ + c.c0, row0_ + c.r0);
+      const int x0 = c.c0 * cw, y0 = c.r0 * ch;
+      const int w = (c.c1 - c.c0 + 1) * cw, h = (c.r1 - c.r0 + 1) * ch;
+      Image(x0, y0, w, h, pw, ph, out);
+    }
+  }
+
+ private:
+  void Image(int x0, int y0, int w, int h, int pw, int ph, std::string& out) const {
+    out += "\x1bP0;1;0q\"1;1;" + std::to_string(w) + ";" + std::to_string(h);
+    for (int c = 0; c < 16; ++c) {
+      const std::uint32_t rgb = graphics::PaletteRgb(c);
+      out += "#" + std::to_string(c) + ";2;" + std::to_string(((rgb >> 16) & 255) * 100 / 255) +
+             ";" + std::to_string(((rgb >> 8) & 255) * 100 / 255) + ";" +
+             std::to_string((rgb & 255) * 100 / 255);
+    }
+    std::vector<int> sx(static_cast<std::size_t>(w));
+    for (int x = 0; x < w; ++x) sx[static_cast<std::size_t>(x)] = (x0 + x) * kW / pw;
+    std::vector<std::uint8_t> bits(static_cast<std::size_t>(w) * 16);
+    for (int band = 0; band < h; band += 6) {
+      std::fill(bits.begin(), bits.end(), 0);
+      bool used[16] = {};
+      for (int k = 0; k < 6 && band + k < h; ++k) {
+        const int fy = (y0 + band + k) * kH / ph;
+        for (int x = 0; x < w; ++x) {
+          const int colour = PixelAt(sx[static_cast<std::size_t>(x)], fy);
+          bits[static_cast<std::size_t>(colour) * static_cast<std::size_t>(w) +
+               static_cast<std::size_t>(x)] |= static_cast<std::uint8_t>(1 << k);
+          used[colour] = true;
+        }
+      }
+      bool first = true;
+      for (int colour = 0; colour < 16; ++colour) {
+        if (!used[colour]) continue;
+        if (!first) out += '$';
+        first = false;
+        out += "#" + std::to_string(colour);
+        const std::uint8_t* row =
+            &bits[static_cast<std::size_t>(colour) * static_cast<std::size_t>(w)];
+        for (int x = 0; x < w;) {
+          int run = 1;
+          while (x + run < w && row[x + run] == row[x]) ++run;
+          const char sixel = static_cast<char>('?' + row[x]);
+          if (run > 3)
+            out += "!" + std::to_string(run) + sixel;
+          else
+            out.append(static_cast<std::size_t>(run), sixel);
+          x += run;
+        }
+      }
+      out += '-';
+    }
+    out += "\x1b\\";
+  }
+};
+
+// Quadrant blocks: every cell shows 2×2 points of two colours; a point takes the colour
+// that covers most of its part of the picture, a thin line or letter counting when it covers
+// a fifth of it, so that text stays visible.
+class BlockPresenter final : public CellPresenter {
+ public:
+  BlockPresenter() {
+    fitShape_ = false;
+    AreaChanged();
+  }
+  void Clear(std::string&) override {}
+
+ protected:
+  void AreaChanged() override {
+    shownCells_.assign(static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_), {});
+  }
+  void SendChanges(const std::vector<Rect>& changed, bool everything, std::string& out) override {
+    if (everything)
+      for (Shown& s : shownCells_) s.valid = false;
+    int fg = -1, bg = -1;
+    int atCol = -1, atRow = -1;
+    for (const CellRect& c : CellsOf(changed, everything)) {
+      for (int r = c.r0; r <= c.r1; ++r) {
+        for (int col = c.c0; col <= c.c1; ++col) {
+          const Shown want = CellAt(col, r);
+          Shown& have = shownCells_[static_cast<std::size_t>(r) * static_cast<std::size_t>(cols_) +
+                                    static_cast<std::size_t>(col)];
+          if (have.valid && have.glyph == want.glyph && have.fg == want.fg && have.bg == want.bg)
+            continue;
+          if (atCol != col || atRow != r) MoveTo(out, col0_ + col, row0_ + r);
+          std::string params;
+          if (want.glyph != 0 && want.fg != fg) {
+            params = terminal_output::ForegroundParams(depth_, want.fg);
+            fg = want.fg;
+          }
+          if (want.glyph != 15 && want.bg != bg) {
+            if (!params.empty()) params += ';';
+            params += terminal_output::BackgroundParams(depth_, want.bg);
+            bg = want.bg;
+          }
+          if (!params.empty()) out += "\x1b[" + params + "m";
+          AppendUtf8(out, kQuadrants[want.glyph]);
+          have = want;
+          atCol = col + 1;
+          atRow = r;
+        }
+      }
+    }
+    out += "\x1b[0m";
+  }
+
+ private:
+  struct Shown {
+    std::uint8_t glyph = 0, fg = 0, bg = 0;  // glyph: quadrants in the foreground, bits TL TR BL BR
+    bool valid = false;
+  };
+  static constexpr char32_t kQuadrants[16] = {0x0020, 0x2598, 0x259D, 0x2580, 0x2596, 0x258C,
+                                              0x259E, 0x259B, 0x2597, 0x259A, 0x2590, 0x259C,
+                                              0x2584, 0x2599, 0x259F, 0x2588};
+
+  int PointColour(int px, int py) const {
+    const int x0 = px * kW / (cols_ * 2), x1 = std::max(x0 + 1, (px + 1) * kW / (cols_ * 2));
+    const int y0 = py * kH / (rows_ * 2), y1 = std::max(y0 + 1, (py + 1) * kH / (rows_ * 2));
+    int count[16] = {};
+    for (int y = y0; y < y1 && y < kH; ++y)
+      for (int x = x0; x < x1 && x < kW; ++x) ++count[PixelAt(x, y)];
+    const int total = (std::min(y1, kH) - y0) * (std::min(x1, kW) - x0);
+    int best = -1;
+    for (int c = 1; c < 16; ++c)
+      if (count[c] > 0 && (best < 0 || count[c] > count[best])) best = c;
+    if (best < 0 || count[best] * 5 < total) return count[0] > 0 ? 0 : (best < 0 ? 0 : best);
+    return best;
+  }
+
+  Shown CellAt(int col, int row) const {
+    int colours[4];
+    for (int q = 0; q < 4; ++q) colours[q] = PointColour(col * 2 + (q & 1), row * 2 + (q >> 1));
+    // The two colours of the cell: the commonest is the background, the next the foreground;
+    // a third one, rare in a chart, shows as the foreground.
+    int count[16] = {};
+    for (int c : colours) ++count[c];
+    int bg = colours[0];
+    for (int c : colours)
+      if (count[c] > count[bg]) bg = c;
+    int fg = bg;
+    for (int c : colours)
+      if (c != bg && (fg == bg || count[c] > count[fg])) fg = c;
+    Shown s;
+    s.valid = true;
+    s.bg = static_cast<std::uint8_t>(bg);
+    s.fg = static_cast<std::uint8_t>(fg);
+    for (int q = 0; q < 4; ++q)
+      if (colours[q] != bg) s.glyph = static_cast<std::uint8_t>(s.glyph | (1 << q));
+    if (s.glyph == 0) s.fg = s.bg;
+    return s;
+  }
+
+  std::vector<Shown> shownCells_;
+};
+
+}  // namespace
+
+Protocol Choose(bool graphicsOk, bool framesOk, bool deviceNamesSixel) {
+  if (graphicsOk) return framesOk ? Protocol::Kitty : Protocol::KittyWhole;
+  if (deviceNamesSixel) return Protocol::Sixel;
+  return Protocol::Blocks;
+}
+
+void TerminalAnswers::Take(const terminal_input::Decoded& d) {
+  using Kind = terminal_input::Decoded::Kind;
+  switch (d.kind) {
+    case Kind::KittyAnswer:
+      kittyKeyboard = true;
+      break;
+    case Kind::GraphicsAnswer:
+      if (d.graphicsId == 31) graphicsOk = graphicsOk || d.graphicsOk;
+      if (d.graphicsId == 32) framesOk = framesOk || d.graphicsOk;
+      break;
+    case Kind::CellSizeAnswer:
+      cellWidth = d.cellWidth;
+      cellHeight = d.cellHeight;
+      break;
+    case Kind::DeviceAnswer:
+      deviceAnswered = true;
+      sixel = d.sixel;
+      break;
+    default:
+      break;
+  }
+}
+
+TerminalAnswers ReadAnswers(std::string_view bytes) {
+  TerminalAnswers answers;
+  terminal_input::ShiftKeys shift;
+  while (!bytes.empty()) {
+    terminal_input::Decoded d;
+    const std::size_t used = terminal_input::Decode(bytes, true, shift, d);
+    if (used == 0) break;
+    answers.Take(d);
+    bytes.remove_prefix(used);
+  }
+  return answers;
+}
+
+const char* ProtocolName(Protocol p) {
+  switch (p) {
+    case Protocol::Kitty:
+      return "kitty";
+    case Protocol::KittyWhole:
+      return "kitty-whole";
+    case Protocol::Sixel:
+      return "sixel";
+    default:
+      return "blocks";
+  }
+}
+
+void Presenter::SetArea(const Area& area) {
+  area_ = area;
+  Layout();
+  AreaChanged();
+  Invalidate();
+}
+
+void Presenter::Invalidate() {
+  everything_ = true;
+  statusValid_ = false;
+}
+
+void Presenter::Layout() {
+  const int availCols = std::max(1, area_.termCols);
+  const int availRows = std::max(1, area_.termRows - 1);
+  cols_ = availCols;
+  rows_ = availRows;
+  if (fitShape_) {
+    // Cells of the terminal's shape (1:2 when it did not say) holding a 4:3 picture.
+    const double cw = area_.cellWidth > 0 ? area_.cellWidth : 1.0;
+    const double ch = area_.cellHeight > 0 ? area_.cellHeight : 2.0;
+    cols_ = static_cast<int>(availRows * ch * 4.0 / 3.0 / cw + 0.5);
+    if (cols_ > availCols) {
+      cols_ = availCols;
+      rows_ = std::max(1, static_cast<int>(availCols * cw * 3.0 / 4.0 / ch + 0.5));
+    }
+    cols_ = std::max(1, cols_);
+  }
+  col0_ = (availCols - cols_) / 2;
+  row0_ = (availRows - rows_) / 2;
+}
+
+std::vector<Rect> Presenter::Changes() {
+  // Tiles that differ from what was sent, joined into runs along a tile row and the runs
+  // into rectangles where the rows below repeat them.
+  bool dirty[kTilesY][kTilesX] = {};
+  for (int ty = 0; ty < kTilesY; ++ty)
+    for (int y = ty * kTile; y < (ty + 1) * kTile; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y) * kW;
+      for (int tx = 0; tx < kTilesX; ++tx)
+        if (!dirty[ty][tx] &&
+            std::memcmp(&shown_[row + static_cast<std::size_t>(tx) * kTile],
+                        &sent_[row + static_cast<std::size_t>(tx) * kTile], kTile) != 0)
+          dirty[ty][tx] = true;
+    }
+  std::vector<Rect> rects;
+  std::vector<std::size_t> open;  // rectangles that reach the previous tile row
+  for (int ty = 0; ty < kTilesY; ++ty) {
+    std::vector<std::size_t> next;
+    for (int tx = 0; tx < kTilesX;) {
+      if (!dirty[ty][tx]) {
+        ++tx;
+        continue;
+      }
+      int end = tx;
+      while (end < kTilesX && dirty[ty][end]) ++end;
+      const Rect run{tx * kTile, ty * kTile, (end - tx) * kTile, kTile};
+      bool joined = false;
+      for (std::size_t i : open) {
+        Rect& r = rects[i];
+        if (r.x == run.x && r.w == run.w && r.y + r.h == run.y) {
+          r.h += kTile;
+          next.push_back(i);
+          joined = true;
+          break;
+        }
+      }
+      if (!joined) {
+        rects.push_back(run);
+        next.push_back(rects.size() - 1);
+      }
+      tx = end;
+    }
+    open = std::move(next);
+  }
+  return rects;
+}
+
+void Presenter::Frame(const ScreenState& screen, bool pictureChanged, std::string& out) {
+  if (!pictureChanged && !everything_) {
+    StatusRow(screen, out);
+    return;
+  }
+  std::memcpy(shown_.data(), graphics::CurrentFramebuffer().pixels, shown_.size());
+  const auto background = static_cast<std::uint8_t>(graphics::BackgroundColour());
+  if (background != 0) std::replace(shown_.begin(), shown_.end(), std::uint8_t{0}, background);
+  if (everything_ || shown_ != sent_) {
+    const std::vector<Rect> changed = everything_ ? std::vector<Rect>{} : Changes();
+    if (everything_ || !changed.empty()) {
+      out += "\x1b[?25l";
+      SendChanges(changed, everything_, out);
+    }
+    sent_ = shown_;
+    everything_ = false;
+  }
+  StatusRow(screen, out);
+}
+
+void Presenter::StatusRow(const ScreenState& screen, std::string& out) {
+  const Cell* row = screen.cells[kScreenRows - 2];  // row 24
+  if (statusValid_ && std::memcmp(row, status_, sizeof status_) == 0) return;
+  const int col = std::max(0, (area_.termCols - kScreenCols) / 2);
+  MoveTo(out, col, std::max(0, area_.termRows - 1));
+  int fg = -1, bg = -1;
+  for (int x = 0; x < kScreenCols && col + x < area_.termCols; ++x) {
+    const int f = row[x].attr & 15, b = (row[x].attr >> 4) & 7;
+    std::string params;
+    if (f != fg) params = terminal_output::ForegroundParams(depth_, f);
+    if (b != bg) {
+      if (!params.empty()) params += ';';
+      params += terminal_output::BackgroundParams(depth_, b);
+    }
+    fg = f;
+    bg = b;
+    if (!params.empty()) out += "\x1b[" + params + "m";
+    AppendUtf8(out, kCp737ToUnicode[row[x].ch]);
+  }
+  out += "\x1b[0m";
+  std::memcpy(status_, row, sizeof status_);
+  statusValid_ = true;
+}
+
+std::unique_ptr<Presenter> MakePresenter(Protocol p, terminal_output::ColourDepth depth) {
+  std::unique_ptr<Presenter> presenter;
+  switch (p) {
+    case Protocol::Kitty:
+      presenter = std::make_unique<KittyPresenter>(true);
+      break;
+    case Protocol::KittyWhole:
+      presenter = std::make_unique<KittyPresenter>(false);
+      break;
+    case Protocol::Sixel:
+      presenter = std::make_unique<SixelPresenter>();
+      break;
+    default:
+      presenter = std::make_unique<BlockPresenter>();
+      break;
+  }
+  presenter->SetDepth(depth);
+  return presenter;
+}
+
+}  // namespace platform::picture_output
