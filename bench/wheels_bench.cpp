@@ -89,8 +89,8 @@ int Anchors(double seconds) {
   struct Anchor {
     int v, t, m;
     std::size_t best;
-  } anchors[] = {{9, 3, 5, 2}, {12, 3, 3, 15}, {22, 3, 3, 77}, {26, 3, 3, 130}, {22, 3, 6, 15},
-                 {49, 3, 6, 163}};
+  } anchors[] = {{9, 3, 5, 2},    {12, 3, 3, 15}, {22, 3, 3, 77},
+                 {26, 3, 3, 130}, {22, 3, 6, 15}, {49, 3, 6, 163}};
   for (const Anchor& a : anchors) {
     const Cell c = Build(a.v, {a.t, a.m}, seconds);
     std::printf("%2d numbers, %d if %d: %4zu columns (best known %zu)%s in %.2f s%s\n", a.v, a.t,
@@ -119,10 +119,11 @@ int Verify() {
       r = CheckGuarantee(numbers, columns, g, true);
       best = std::min(best, Since(start));
     }
-    std::printf("verify %d if %d of %zu columns over 49 numbers (13,983,816 draws): %s, %llu "
-                "uncovered, best of 5 %.3f s\n",
-                g.t, g.m, columns.size(), r.holds ? "holds" : "fails",
-                static_cast<unsigned long long>(r.uncovered), best);
+    std::printf(
+        "verify %d if %d of %zu columns over 49 numbers (13,983,816 draws): %s, %llu "
+        "uncovered, best of 5 %.3f s\n",
+        g.t, g.m, columns.size(), r.holds ? "holds" : "fails",
+        static_cast<unsigned long long>(r.uncovered), best);
   }
   return 0;
 }
@@ -153,9 +154,10 @@ int Reduce(double seconds) {
       };
       const auto start = Clock::now();
       const Reduction r = ReduceColumns(*set, o);
-      std::printf("reduce %zu columns, %d common: %zu kept; first answer after %.2f s, done in "
-                  "%.2f s; peak resident %.0f MB\n",
-                  set->size(), t, r.kept.size(), first, Since(start), PeakMegabytes());
+      std::printf(
+          "reduce %zu columns, %d common: %zu kept; first answer after %.2f s, done in "
+          "%.2f s; peak resident %.0f MB\n",
+          set->size(), t, r.kept.size(), first, Since(start), PeakMegabytes());
       std::fflush(stdout);
     }
   return 0;

@@ -71,8 +71,9 @@ bool ReadColumns(const char* command, std::vector<Column>& columns, int& status)
   std::uint64_t size = 0;
   int rc = platform::FileSizeOf(path, size);
   if (rc == 2 || (rc == 0 && size < sizeof(Column))) {
-    status = Fail(command, "there are no proposed columns of " + name + " in " +
-                               Utf8(systems::WorkDir) + " (process the system with --archive)",
+    status = Fail(command,
+                  "there are no proposed columns of " + name + " in " + Utf8(systems::WorkDir) +
+                      " (process the system with --archive)",
                   kRefused);
     return false;
   }
@@ -91,7 +92,8 @@ bool ReadColumns(const char* command, std::vector<Column>& columns, int& status)
   }
   for (const Column& c : columns) {
     bool good = true;
-    for (int k = 0; k < 6; ++k) good = good && c.n[k] >= 1 && c.n[k] <= 49 && (k == 0 || c.n[k] > c.n[k - 1]);
+    for (int k = 0; k < 6; ++k)
+      good = good && c.n[k] >= 1 && c.n[k] <= 49 && (k == 0 || c.n[k] > c.n[k - 1]);
     if (!good) {
       status = Fail(command, Utf8(path) + " holds records that are not columns", kRefused);
       return false;
@@ -123,8 +125,9 @@ bool WriteColumns(const char* command, const std::vector<Column>& columns, bool 
                   int& status) {
   int rc = platform::SaveWholeFile(systems::Files.Columns, columns.data(),
                                    columns.size() * sizeof(Column));
-  if (rc == 0 && withParams) rc = platform::SaveWholeFile(systems::Files.Params, &processing::Params,
-                                            sizeof processing::Params);
+  if (rc == 0 && withParams)
+    rc = platform::SaveWholeFile(systems::Files.Params, &processing::Params,
+                                 sizeof processing::Params);
   if (rc == 0 && platform::FileExists(systems::Files.Analysis))
     rc = platform::DeleteFile(systems::Files.Analysis);
   if (rc != 0) {
@@ -142,7 +145,8 @@ bool ParseNumbers(const std::string& text, std::vector<int>& numbers, std::strin
   auto number = [&](int& n) {
     if (i >= text.size() || text[i] < '0' || text[i] > '9') return false;
     n = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && n < 1000) n = n * 10 + (text[i++] - '0');
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && n < 1000)
+      n = n * 10 + (text[i++] - '0');
     return true;
   };
   while (i < text.size()) {
@@ -226,7 +230,8 @@ int Wheel(const WheelCommand& o) {
   for (processing::PointSet b : w.blocks) {
     Column c{};
     int k = 0;
-    for (processing::PointSet s = b; s; s &= s - 1) c.n[k++] = static_cast<std::uint8_t>(numbers[static_cast<std::size_t>(__builtin_ctzll(s))]);
+    for (processing::PointSet s = b; s; s &= s - 1)
+      c.n[k++] = static_cast<std::uint8_t>(numbers[static_cast<std::size_t>(__builtin_ctzll(s))]);
     columns.push_back(c);
   }
   std::sort(columns.begin(), columns.end(), [](const Column& a, const Column& b) {
@@ -236,9 +241,8 @@ int Wheel(const WheelCommand& o) {
   const std::uint64_t bound = processing::LowerBound(v, g);
   std::printf("%d numbers, %s: %zu columns; lower bound %llu (%s)%s; %.2f s\n", v,
               processing::GuaranteeText(g).c_str(), columns.size(),
-              static_cast<unsigned long long>(bound),
-              g.t == g.m ? "Schönheim" : "counting", w.optimal ? ", the fewest possible" : "",
-              seconds);
+              static_cast<unsigned long long>(bound), g.t == g.m ? "Schönheim" : "counting",
+              w.optimal ? ", the fewest possible" : "", seconds);
   std::printf("from %s\n", w.origin.c_str());
   if (o.system.empty()) {
     for (const Column& c : columns) std::printf("%s\n", ColumnText(c).c_str());
@@ -286,10 +290,11 @@ int Reduce(const ReduceCommand& o) {
   const std::string from = Utf8(systems::SystemName);
   if (!o.into.empty()) NameSystem(kCommand, o.into, status);
   if (!WriteColumns(kCommand, kept, existed, status)) return status;
-  std::printf("%s: %zu of %zu columns kept%s; every one of the %zu shares %d numbers with a kept "
-              "one; %.2f s; stored as the proposed columns of %s\n",
-              from.c_str(), kept.size(), columns.size(), r.optimal ? " (the fewest possible)" : "",
-              columns.size(), g.t, Since(start), Utf8(systems::SystemName).c_str());
+  std::printf(
+      "%s: %zu of %zu columns kept%s; every one of the %zu shares %d numbers with a kept "
+      "one; %.2f s; stored as the proposed columns of %s\n",
+      from.c_str(), kept.size(), columns.size(), r.optimal ? " (the fewest possible)" : "",
+      columns.size(), g.t, Since(start), Utf8(systems::SystemName).c_str());
   return kDone;
 }
 
@@ -327,19 +332,21 @@ int Verify(const VerifyCommand& o) {
   const std::string name = Utf8(systems::SystemName);
   const std::uint64_t all = processing::SubsetCount(v, g.m);
   if (check.holds) {
-    std::printf("%s: %s holds over its %d numbers: each of the %llu sets of %d holds %d numbers "
-                "of one of the %zu columns; %.2f s\n",
-                name.c_str(), processing::GuaranteeText(g).c_str(), v,
-                static_cast<unsigned long long>(all), g.m, g.t, columns.size(), Since(start));
+    std::printf(
+        "%s: %s holds over its %d numbers: each of the %llu sets of %d holds %d numbers "
+        "of one of the %zu columns; %.2f s\n",
+        name.c_str(), processing::GuaranteeText(g).c_str(), v, static_cast<unsigned long long>(all),
+        g.m, g.t, columns.size(), Since(start));
     return kDone;
   }
   std::string draw;
   for (int n : check.counterexample) draw += (draw.empty() ? "" : " ") + std::to_string(n);
-  std::printf("%s: %s does not hold over its %d numbers: %llu of the %llu sets of %d have fewer "
-              "than %d numbers in every column, the first %s; %.2f s\n",
-              name.c_str(), processing::GuaranteeText(g).c_str(), v,
-              static_cast<unsigned long long>(check.uncovered), static_cast<unsigned long long>(all),
-              g.m, g.t, draw.c_str(), Since(start));
+  std::printf(
+      "%s: %s does not hold over its %d numbers: %llu of the %llu sets of %d have fewer "
+      "than %d numbers in every column, the first %s; %.2f s\n",
+      name.c_str(), processing::GuaranteeText(g).c_str(), v,
+      static_cast<unsigned long long>(check.uncovered), static_cast<unsigned long long>(all), g.m,
+      g.t, draw.c_str(), Since(start));
   return kDoesNotHold;
 }
 

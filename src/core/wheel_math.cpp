@@ -36,7 +36,8 @@ std::uint64_t SubsetRank(PointSet s) {
 bool ParseGuarantee(std::string_view text, Guarantee& g, bool allowBare) {
   std::string s;
   for (char c : text)
-    if (c != ' ' && c != '-' && c != '_') s += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (c != ' ' && c != '-' && c != '_')
+      s += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (allowBare && s.size() == 1 && std::isdigit(static_cast<unsigned char>(s[0]))) {
     g = {s[0] - '0', 6};
     return true;
@@ -60,8 +61,8 @@ std::string GuaranteeProblem(int v, Guarantee g) {
            " of " + std::to_string(g.m) + " drawn numbers";
   if (v < 6) return "a wheel needs at least 6 numbers, not " + std::to_string(v);
   if (g.m > v)
-    return "\"" + GuaranteeText(g) + "\" needs at least " + std::to_string(g.m) +
-           " numbers, not " + std::to_string(v);
+    return "\"" + GuaranteeText(g) + "\" needs at least " + std::to_string(g.m) + " numbers, not " +
+           std::to_string(v);
   return {};
 }
 
@@ -77,7 +78,8 @@ std::uint64_t SchoenheimBound(int v, int t) {
 std::uint64_t LowerBound(int v, Guarantee g) {
   if (g.t == g.m) return SchoenheimBound(v, g.t);
   std::uint64_t served = 0;
-  for (int j = g.t; j <= std::min(6, g.m); ++j) served += SubsetCount(6, j) * SubsetCount(v - 6, g.m - j);
+  for (int j = g.t; j <= std::min(6, g.m); ++j)
+    served += SubsetCount(6, j) * SubsetCount(v - 6, g.m - j);
   const std::uint64_t all = SubsetCount(v, g.m);
   return std::max<std::uint64_t>(1, (all + served - 1) / served);
 }

@@ -76,7 +76,7 @@ std::uint64_t LowerBound(int v, Guarantee g);
 // The exact check of a guarantee over the numbers (1..49, each once) by the columns.
 struct GuaranteeCheck {
   bool holds = true;
-  std::uint64_t uncovered = 0;   // M-sets of the numbers that no column serves (when counted)
+  std::uint64_t uncovered = 0;      // M-sets of the numbers that no column serves (when counted)
   std::vector<int> counterexample;  // the first of them in ascending order, as numbers
 };
 // countAll: count every uncovered M-set, else stop at the first.

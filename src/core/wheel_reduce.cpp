@@ -162,7 +162,7 @@ Reduction ReduceColumns(const std::vector<Column>& columns, const ReduceOptions&
 
   if (columns.size() > kExactLimit) {
     std::vector<std::uint32_t> wheel =
-        FullDevelopmentWheel(masks, t, options.seconds / 2, options.seed);
+        FullDevelopmentWheel(masks, t, options.seconds * 0.8, options.seed);
     if (!wheel.empty()) offer(std::move(wheel));
   }
   if (columns.size() <= kExactLimit) {

@@ -78,8 +78,13 @@ void DropRedundant(int v, int t, std::vector<PointSet>& blocks) {
 class Annealer {
  public:
   Annealer(int v, Guarantee g, std::vector<PointSet> blocks, Rng& rng)
-      : v_(v), g_(g), all_(AllPoints(v)), rng_(rng), blocks_(std::move(blocks)),
-        count_(SubsetCount(v, g.m), 0), where_(SubsetCount(v, g.m), -1) {
+      : v_(v),
+        g_(g),
+        all_(AllPoints(v)),
+        rng_(rng),
+        blocks_(std::move(blocks)),
+        count_(SubsetCount(v, g.m), 0),
+        where_(SubsetCount(v, g.m), -1) {
     for (std::uint64_t d = 0; d < count_.size(); ++d) Uncovered(static_cast<std::uint32_t>(d));
     for (PointSet b : blocks_) ForEachServed(b, [&](std::uint32_t d) { Serve(d); });
   }
@@ -137,8 +142,7 @@ class Annealer {
       ForEachSwap(b, x, y, [&](std::uint32_t lost, std::uint32_t gained) {
         delta += (count_[lost] == 1) - (count_[gained] == 0);
       });
-      if (delta > 0 && rng_.Unit() >= std::exp(-static_cast<double>(delta) / temperature))
-        continue;
+      if (delta > 0 && rng_.Unit() >= std::exp(-static_cast<double>(delta) / temperature)) continue;
       ForEachSwap(b, x, y, [&](std::uint32_t lost, std::uint32_t gained) {
         Unserve(lost);
         Serve(gained);
@@ -227,7 +231,8 @@ std::vector<PointSet> Shrink(int v, Guarantee g, std::vector<PointSet> start,
     const std::size_t step = std::max<std::size_t>(1, (best.size() - 1 - failed) / 3);
     const std::size_t size = best.size() - step;
     const auto now = Clock::now();
-    const auto slice = std::max<Clock::duration>(std::chrono::milliseconds(250), (deadline - now) / 3);
+    const auto slice =
+        std::max<Clock::duration>(std::chrono::milliseconds(250), (deadline - now) / 3);
     std::vector<PointSet> from = best;
     if (tries++ % 2 == 1) {
       // Every other try starts afresh from random columns, away from the structure of the
@@ -303,7 +308,7 @@ class Planner {
     return v > 6 && g.m > g.t && Annealer::Fits(v, g) && SubsetCount(v, g.m) <= 200'000 &&
            SubsetCount(5, g.t - 1) * SubsetCount(v - 7, g.m - g.t) <= 2'000;
   }
-  // Each estimate may take budget, all of them together until the end.
+  // Each estimate may take budget; the estimates and the search of the splits stop at end.
   void SetLeafBudget(Clock::duration budget, Clock::time_point end) {
     budget_ = budget;
     end_ = end;
@@ -316,7 +321,8 @@ class Planner {
     Plan best;
     best.size = Leaf(v, m);
     best.parts = {{v, m}};
-    for (int a = 1; a <= v / 2; ++a)
+    // Even splits first: they are the likely best when the time runs out.
+    for (int a = v / 2; a >= 1 && Clock::now() < end_; --a)
       for (int m1 = t_ - 1; m1 <= m; ++m1)
         for (int m2 = t_ - 1; m2 <= m; ++m2) {
           const int b = v - a;
@@ -346,8 +352,8 @@ class Planner {
     auto it = leaves_.find({v, m});
     if (it == leaves_.end()) {
       Candidate c = Covering(v);
-      c.blocks = Shrink(v, {t_, m}, std::move(c.blocks), std::min(end_, Clock::now() + budget_), rng_,
-                        LowerBound(v, {t_, m}));
+      c.blocks = Shrink(v, {t_, m}, std::move(c.blocks), std::min(end_, Clock::now() + budget_),
+                        rng_, LowerBound(v, {t_, m}));
       it = leaves_.emplace(std::make_pair(v, m), std::move(c)).first;
     }
     return it->second;
@@ -386,7 +392,8 @@ Candidate Realise(int v, int t, const Plan& plan, Planner& planner, Clock::time_
     const auto now = Clock::now();
     const auto share = (deadline - now) / std::max(1, leaves--);
     std::vector<PointSet> part = planner.LeafWheel(size, m).blocks;
-    if (size > 6) part = Shrink(size, {t, m}, std::move(part), now + share, rng, LowerBound(size, {t, m}));
+    if (size > 6)
+      part = Shrink(size, {t, m}, std::move(part), now + share, rng, LowerBound(size, {t, m}));
     for (PointSet b : part) c.blocks.push_back(Pad(b << first, v));
     first += size;
   }
@@ -446,13 +453,13 @@ Wheel BuildWheel(int v, Guarantee g, const WheelOptions& options) {
     }
   } else {
     Planner planner(g.t, rng);
-    // A third of the time for the estimates of the parts.
+    // A third of the time for the estimates of the parts, half for the search of a split.
     int estimated = 0;
     for (int a = 7; a < v; ++a)
       for (int m = g.t + 1; m < g.m; ++m) estimated += Planner::QuickLotto(a, {g.t, m});
-    planner.SetLeafBudget(std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(options.seconds / 3 / std::max(1, estimated))),
-        Clock::now() + (deadline - Clock::now()) / 3);
+    planner.SetLeafBudget(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                              options.seconds / 3 / std::max(1, estimated))),
+                          Clock::now() + (deadline - Clock::now()) / 2);
     const Plan& plan = planner.Best(v, g.m);
     if (Annealer::Fits(v, g)) {
       // The whole wheel anneals: first a quick plan, then the columns themselves.

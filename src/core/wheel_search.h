@@ -13,7 +13,7 @@
 namespace processing {
 
 struct WheelOptions {
-  double seconds = 5;     // the time the search may take
+  double seconds = 5;      // the time the search may take
   std::uint64_t seed = 1;  // of the random choices: the same seed gives the same wheel
 };
 

@@ -109,8 +109,9 @@ std::vector<int> Range(int from, int to) {
 
 TEST(WheelCommand, StoresAWheelThatHoldsItsGuarantee) {
   Home home;
-  const CommandRun r = home.Run("wheel --numbers 3,5,7-16 --guarantee 3-if-4 --seconds 0.5 "
-                                "--system wheel12");
+  const CommandRun r = home.Run(
+      "wheel --numbers 3,5,7-16 --guarantee 3-if-4 --seconds 0.5 "
+      "--system wheel12");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("12 numbers, 3 if 4: "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("stored as the proposed columns of WHEEL12"), std::string::npos) << r.out;
@@ -139,9 +140,10 @@ TEST(WheelCommand, PrintsTheColumnsWithoutASystem) {
   const auto before = home.Names();
   const CommandRun r = home.Run("wheel --numbers 1-22 --guarantee 3if3");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
-            r.out.substr(0, r.out.find(';')) + "; lower bound 77 (Schönheim), the fewest "
-                                                 "possible" + r.out.substr(r.out.find("; 0."), 8));
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), r.out.substr(0, r.out.find(';')) +
+                                                   "; lower bound 77 (Schönheim), the fewest "
+                                                   "possible" +
+                                                   r.out.substr(r.out.find("; 0."), 8));
   EXPECT_EQ(r.out.find("22 numbers, 3 if 3: 77 columns;"), 0u) << r.out;
   std::vector<Col> columns;
   std::size_t at = r.out.find('\n', r.out.find('\n') + 1) + 1;
@@ -222,7 +224,8 @@ TEST(VerifyCommand, NamesTheFirstDrawOfAPlantedGap) {
   const CommandRun six = home.Run("verify --guarantee 3-if-6 W");
   EXPECT_EQ(six.status, 3);
   EXPECT_NE(six.out.find(": 1 of the 74613 sets of 6 have fewer than 3 numbers in every column, "
-                         "the first " + draw + ";"),
+                         "the first " +
+                         draw + ";"),
             std::string::npos)
       << six.out;
 }
@@ -283,10 +286,10 @@ TEST(ReduceCommand, SmallSystemAgainstEverySubset) {
   Home home;
   // 14 columns over 1..12: the brute force tries every subset.
   const std::vector<Col> columns = {
-      {1, 2, 3, 4, 5, 6},   {1, 2, 3, 7, 8, 9},   {4, 5, 6, 7, 8, 9},  {1, 4, 7, 10, 11, 12},
+      {1, 2, 3, 4, 5, 6},    {1, 2, 3, 7, 8, 9},    {4, 5, 6, 7, 8, 9},   {1, 4, 7, 10, 11, 12},
       {2, 5, 8, 10, 11, 12}, {3, 6, 9, 10, 11, 12}, {1, 2, 10, 11, 5, 6}, {3, 4, 7, 8, 11, 12},
-      {1, 5, 9, 10, 3, 7},  {2, 6, 7, 11, 4, 12},  {1, 3, 5, 7, 9, 11}, {2, 4, 6, 8, 10, 12},
-      {1, 6, 8, 9, 10, 12}, {2, 3, 4, 5, 9, 11}};
+      {1, 5, 9, 10, 3, 7},   {2, 6, 7, 11, 4, 12},  {1, 3, 5, 7, 9, 11},  {2, 4, 6, 8, 10, 12},
+      {1, 6, 8, 9, 10, 12},  {2, 3, 4, 5, 9, 11}};
   std::vector<Col> sorted = columns;
   for (Col& c : sorted) std::sort(c.begin(), c.end());
   home.SetColumns("S14", sorted);

@@ -50,7 +50,8 @@ std::vector<Column> RandomColumns(std::mt19937& rng, int v, int count) {
   for (int i = 0; i < count; ++i) {
     std::shuffle(numbers.begin(), numbers.end(), rng);
     Column c{};
-    for (int k = 0; k < 6; ++k) c.n[k] = static_cast<std::uint8_t>(numbers[static_cast<std::size_t>(k)]);
+    for (int k = 0; k < 6; ++k)
+      c.n[k] = static_cast<std::uint8_t>(numbers[static_cast<std::size_t>(k)]);
     std::sort(c.n, c.n + 6);
     columns.push_back(c);
   }
@@ -125,8 +126,8 @@ TEST(WheelCheck, CountsAsTheBruteForce) {
   std::mt19937 rng(5);
   struct Case {
     int v, t, m, blocks;
-  } cases[] = {{9, 3, 3, 6},  {10, 3, 6, 3}, {11, 2, 4, 4},  {12, 4, 4, 20}, {12, 3, 5, 5},
-               {8, 1, 2, 1},  {8, 1, 6, 1},  {10, 5, 6, 30}, {12, 6, 6, 40}, {7, 2, 2, 2}};
+  } cases[] = {{9, 3, 3, 6}, {10, 3, 6, 3}, {11, 2, 4, 4},  {12, 4, 4, 20}, {12, 3, 5, 5},
+               {8, 1, 2, 1}, {8, 1, 6, 1},  {10, 5, 6, 30}, {12, 6, 6, 40}, {7, 2, 2, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.v << " " << c.t << " if " << c.m);
     for (int round = 0; round < 5; ++round) {
@@ -142,9 +143,8 @@ TEST(WheelCheck, CountsAsTheBruteForce) {
           for (; s; s &= s - 1) p.push_back(__builtin_ctzll(s));
           return p;
         };
-        PointSet least = *std::min_element(open.begin(), open.end(), [&](PointSet a, PointSet b) {
-          return key(a) < key(b);
-        });
+        PointSet least = *std::min_element(open.begin(), open.end(),
+                                           [&](PointSet a, PointSet b) { return key(a) < key(b); });
         EXPECT_EQ(first, least);
       }
     }
@@ -154,8 +154,10 @@ TEST(WheelCheck, CountsAsTheBruteForce) {
 TEST(WheelCheck, NamesTheNumbersOfTheCounterexample) {
   // Over the numbers 10..17 the columns leave out the three-sets holding 10, 11 and 12.
   const std::vector<int> numbers = {17, 10, 11, 12, 13, 14, 15, 16};
-  std::vector<Column> columns = {{{10, 11, 13, 14, 15, 16}}, {{10, 12, 13, 14, 15, 17}},
-                                 {{11, 12, 13, 14, 16, 17}}, {{13, 14, 15, 16, 17, 40}}};
+  std::vector<Column> columns = {{{10, 11, 13, 14, 15, 16}},
+                                 {{10, 12, 13, 14, 15, 17}},
+                                 {{11, 12, 13, 14, 16, 17}},
+                                 {{13, 14, 15, 16, 17, 40}}};
   GuaranteeCheck c = CheckGuarantee(numbers, columns, {3, 3}, true);
   EXPECT_FALSE(c.holds);
   EXPECT_EQ(c.counterexample, (std::vector<int>{10, 11, 12}));
@@ -191,9 +193,9 @@ TEST(WheelSearch, Anchors) {
     std::size_t best;
     bool optimal;
   } cases[] = {
-      {22, 3, 3, 77, true},  // S(3,6,22)
+      {22, 3, 3, 77, true},   // S(3,6,22)
       {26, 3, 3, 130, true},  // S(3,6,26)
-      {31, 2, 2, 31, true},  // S(2,6,31)
+      {31, 2, 2, 31, true},   // S(2,6,31)
       {12, 5, 5, 132, true},  // S(5,6,12)
       {12, 3, 3, 15, false},  // proven minimum, one above the bound
       {9, 3, 5, 2, true},
@@ -235,7 +237,8 @@ std::size_t BruteMinimum(const std::vector<Column>& columns, int t) {
 bool EveryColumnServed(const std::vector<Column>& columns, const Reduction& r, int t) {
   for (const Column& c : columns) {
     bool served = false;
-    for (std::uint32_t k : r.kept) served = served || __builtin_popcountll(MaskOf(c) & MaskOf(columns[k])) >= t;
+    for (std::uint32_t k : r.kept)
+      served = served || __builtin_popcountll(MaskOf(c) & MaskOf(columns[k])) >= t;
     if (!served) return false;
   }
   return true;
