@@ -318,9 +318,15 @@ class Planner {
   const Plan& Best(int v, int m) {
     auto key = std::make_pair(v, m);
     if (auto it = plans_.find(key); it != plans_.end()) return it->second;
-    Plan best;
-    best.size = Leaf(v, m);
-    best.parts = {{v, m}};
+    std::vector<Plan> plans = Plans(v, m, 1);
+    return plans_[key] = plans.front();
+  }
+
+  // The `keep` smallest plans of v numbers, the whole as one part first among equals.
+  std::vector<Plan> Plans(int v, int m, std::size_t keep) {
+    std::vector<Plan> plans(1);
+    plans[0].size = Leaf(v, m);
+    plans[0].parts = {{v, m}};
     // Even splits first: they are the likely best when the time runs out.
     for (int a = v / 2; a >= 1 && Clock::now() < end_; --a)
       for (int m1 = t_ - 1; m1 <= m; ++m1)
@@ -336,13 +342,22 @@ class Planner {
               p.parts.push_back({size, 0});
               continue;
             }
-            const Plan& sub = mm == m && size == v ? best : Best(size, mm);
+            const Plan& sub = Best(size, mm);
             p.size += sub.size;
             p.parts.insert(p.parts.end(), sub.parts.begin(), sub.parts.end());
           }
-          if (p.size < best.size) best = p;
+          plans.push_back(std::move(p));
         }
-    return plans_[key] = best;
+    std::stable_sort(plans.begin(), plans.end(),
+                     [](const Plan& x, const Plan& y) { return x.size < y.size; });
+    std::vector<Plan> kept;
+    for (Plan& p : plans) {
+      if (kept.size() >= keep) break;
+      bool same = false;
+      for (const Plan& k : kept) same = same || k.parts == p.parts;
+      if (!same) kept.push_back(std::move(p));
+    }
+    return kept;
   }
 
   std::uint64_t Leaf(int v, int m) { return LeafWheel(v, m).blocks.size(); }
@@ -460,15 +475,21 @@ Wheel BuildWheel(int v, Guarantee g, const WheelOptions& options) {
     planner.SetLeafBudget(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
                               options.seconds / 3 / std::max(1, estimated))),
                           Clock::now() + (deadline - Clock::now()) / 2);
-    const Plan& plan = planner.Best(v, g.m);
-    if (Annealer::Fits(v, g)) {
-      // The whole wheel anneals: first a quick plan, then the columns themselves.
-      best = Realise(v, g.t, plan, planner, Clock::now() + (deadline - Clock::now()) / 2, rng);
+    // The estimates of the parts are rough: the three best plans are each realised with
+    // a share of the time, and the smallest wins.
+    const std::vector<Plan> plans = planner.Plans(v, g.m, 3);
+    const bool anneal = Planner::QuickLotto(v, g);
+    const auto plansEnd = anneal ? Clock::now() + (deadline - Clock::now()) / 2 : deadline;
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+      const auto share = (plansEnd - Clock::now()) / static_cast<int>(plans.size() - i);
+      Candidate c = Realise(v, g.t, plans[i], planner, Clock::now() + share, rng);
+      if (best.blocks.empty() || c.blocks.size() < best.blocks.size()) best = std::move(c);
+    }
+    if (anneal) {
+      // The whole wheel anneals too: small enough for its columns to move quickly.
       const std::size_t before = best.blocks.size();
       best.blocks = Shrink(v, g, std::move(best.blocks), deadline, rng, bound);
       if (best.blocks.size() < before) best.origin += ", then simulated annealing";
-    } else {
-      best = Realise(v, g.t, plan, planner, deadline, rng);
     }
   }
   SortUnique(best.blocks);
