@@ -160,17 +160,19 @@ Reduction ReduceColumns(const std::vector<Column>& columns, const ReduceOptions&
     if (options.better) options.better(r.kept.size(), elapsed());
   };
 
+  bool wheelUsed = false;
   if (columns.size() > kExactLimit) {
-    std::vector<std::uint32_t> wheel =
-        FullDevelopmentWheel(masks, t, options.seconds * 0.8, options.seed);
-    if (!wheel.empty()) offer(std::move(wheel));
+    const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
+    std::vector<std::uint32_t> wheel = FullDevelopmentWheel(masks, t, left * 0.8, options.seed);
+    wheelUsed = !wheel.empty();
+    if (wheelUsed) offer(std::move(wheel));
   }
   if (columns.size() <= kExactLimit) {
     std::vector<std::uint32_t> kept = r.kept;
     ExactSearch exact(masks, t, deadline);
     r.optimal = exact.Run(kept);
     offer(std::move(kept));
-  } else if (t < 6) {
+  } else if (t < 6 && !wheelUsed && Clock::now() < deadline) {
     // Columns in crowded places first: by the number of columns that hold each of their
     // T-sets, summed; then passes in random orders while the time lasts.
     std::vector<std::uint32_t> crowd(served.size(), 0);

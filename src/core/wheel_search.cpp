@@ -378,6 +378,13 @@ class Planner {
     if (it == coverings_.end()) it = coverings_.emplace(v, QuickCovering(v, t_)).first;
     return it->second;
   }
+  // A better wheel of a part, found while a plan was realised: the next plan with the same
+  // part starts from it.
+  void Offer(int v, int m, const std::vector<PointSet>& blocks) {
+    Candidate& known = QuickLotto(v, {t_, m}) ? leaves_[{v, m}] : coverings_[v];
+    if (m == t_ || QuickLotto(v, {t_, m}))
+      if (known.blocks.empty() || blocks.size() < known.blocks.size()) known.blocks = blocks;
+  }
 
  private:
   int t_;
@@ -407,8 +414,10 @@ Candidate Realise(int v, int t, const Plan& plan, Planner& planner, Clock::time_
     const auto now = Clock::now();
     const auto share = (deadline - now) / std::max(1, leaves--);
     std::vector<PointSet> part = planner.LeafWheel(size, m).blocks;
-    if (size > 6)
+    if (size > 6) {
       part = Shrink(size, {t, m}, std::move(part), now + share, rng, LowerBound(size, {t, m}));
+      planner.Offer(size, m, part);
+    }
     for (PointSet b : part) c.blocks.push_back(Pad(b << first, v));
     first += size;
   }
@@ -475,15 +484,42 @@ Wheel BuildWheel(int v, Guarantee g, const WheelOptions& options) {
     planner.SetLeafBudget(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
                               options.seconds / 3 / std::max(1, estimated))),
                           Clock::now() + (deadline - Clock::now()) / 2);
-    // The estimates of the parts are rough: the three best plans are each realised with
-    // a share of the time, and the smallest wins.
-    const std::vector<Plan> plans = planner.Plans(v, g.m, 3);
+    if (g.m == 6) {
+      // Every column of the numbers in order, each kept unless it shares T numbers with one
+      // kept before: with T = 4 far better than the splits.
+      std::vector<std::uint8_t> served(SubsetCount(v, g.t), 0);
+      Candidate pass{{}, "a greedy pass over every column of the numbers"};
+      ForEachSubset(AllPoints(v), 6, [&](PointSet c) {
+        bool covered = false;
+        ForEachSubset(c, g.t, [&](PointSet s) { covered = covered || served[SubsetRank(s)]; });
+        if (covered) return;
+        pass.blocks.push_back(c);
+        ForEachSubset(c, g.t, [&](PointSet s) { served[SubsetRank(s)] = 1; });
+      });
+      best = std::move(pass);
+    }
+    // The estimates of the parts are rough: the four best plans are realised with a short
+    // share of the time each, the better half of them again with more, until one is left
+    // to have the rest. The parts keep what each round found.
+    std::vector<Plan> plans = planner.Plans(v, g.m, 4);
     const bool anneal = Planner::QuickLotto(v, g);
     const auto plansEnd = anneal ? Clock::now() + (deadline - Clock::now()) / 2 : deadline;
-    for (std::size_t i = 0; i < plans.size(); ++i) {
-      const auto share = (plansEnd - Clock::now()) / static_cast<int>(plans.size() - i);
-      Candidate c = Realise(v, g.t, plans[i], planner, Clock::now() + share, rng);
-      if (best.blocks.empty() || c.blocks.size() < best.blocks.size()) best = std::move(c);
+    while (true) {
+      const int rounds = plans.size() > 2 ? 3 : plans.size() > 1 ? 2 : 1;
+      const auto roundEnd = Clock::now() + (plansEnd - Clock::now()) / rounds;
+      std::vector<std::pair<std::size_t, std::size_t>> sizes;  // (columns, plan)
+      for (std::size_t i = 0; i < plans.size(); ++i) {
+        const auto share = (roundEnd - Clock::now()) / static_cast<int>(plans.size() - i);
+        Candidate c = Realise(v, g.t, plans[i], planner, Clock::now() + share, rng);
+        sizes.push_back({c.blocks.size(), i});
+        if (best.blocks.empty() || c.blocks.size() < best.blocks.size()) best = std::move(c);
+      }
+      if (plans.size() == 1 || Clock::now() >= plansEnd) break;
+      std::stable_sort(sizes.begin(), sizes.end());
+      std::vector<Plan> better;
+      for (std::size_t k = 0; k < (plans.size() + 1) / 2; ++k)
+        better.push_back(plans[sizes[k].second]);
+      plans = std::move(better);
     }
     if (anneal) {
       // The whole wheel anneals too: small enough for its columns to move quickly.
