@@ -342,11 +342,11 @@ int Verify(const VerifyCommand& o) {
   std::string draw;
   for (int n : check.counterexample) draw += (draw.empty() ? "" : " ") + std::to_string(n);
   std::printf(
-      "%s: %s does not hold over its %d numbers: %llu of the %llu sets of %d have fewer "
+      "%s: %s does not hold over its %d numbers: %llu of the %llu sets of %d %s fewer "
       "than %d numbers in every column, the first %s; %.2f s\n",
       name.c_str(), processing::GuaranteeText(g).c_str(), v,
       static_cast<unsigned long long>(check.uncovered), static_cast<unsigned long long>(all), g.m,
-      g.t, draw.c_str(), Since(start));
+      check.uncovered == 1 ? "has" : "have", g.t, draw.c_str(), Since(start));
   return kDoesNotHold;
 }
 

@@ -223,7 +223,7 @@ TEST(VerifyCommand, NamesTheFirstDrawOfAPlantedGap) {
   for (int n : gone) draw += (draw.empty() ? "" : " ") + std::to_string(n);
   const CommandRun six = home.Run("verify --guarantee 3-if-6 W");
   EXPECT_EQ(six.status, 3);
-  EXPECT_NE(six.out.find(": 1 of the 74613 sets of 6 have fewer than 3 numbers in every column, "
+  EXPECT_NE(six.out.find(": 1 of the 74613 sets of 6 has fewer than 3 numbers in every column, "
                          "the first " +
                          draw + ";"),
             std::string::npos)
