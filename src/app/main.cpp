@@ -65,10 +65,10 @@ bool CheckOptions(Options& o) {
   // The home directory becomes the current one before the files are written.
   for (std::string* path : {&o.screenFile, &o.attrsFile, &o.graphicsFile})
     if (!path->empty()) *path = std::filesystem::absolute(*path).string();
-  if (!o.headless &&
-      (!o.screenFile.empty() || !o.attrsFile.empty() || !o.graphicsFile.empty() || o.clockGiven ||
-       o.diskFree >= 0)) {
-    Usage("--screen, --attrs, --graphics, --clock and --disk-free belong to headless mode (--keys)");
+  if (!o.headless && (!o.screenFile.empty() || !o.attrsFile.empty() || !o.graphicsFile.empty() ||
+                      o.clockGiven || o.diskFree >= 0)) {
+    Usage(
+        "--screen, --attrs, --graphics, --clock and --disk-free belong to headless mode (--keys)");
     return false;
   }
   return true;
@@ -211,8 +211,8 @@ int Render(int pins, bool coupon, const std::string& in, const std::string& out)
   const int result = printing::RenderPrintoutFile(
       in, out, pins, coupon ? printing::Paper::Coupon : printing::Paper::A4);
   if (result != 0) {
-    std::fprintf(stderr, "quintara: cannot render %s into %s (error %d)\n", in.c_str(),
-                 out.c_str(), result);
+    std::fprintf(stderr, "quintara: cannot render %s into %s (error %d)\n", in.c_str(), out.c_str(),
+                 result);
     return 1;
   }
   return 0;
@@ -371,8 +371,8 @@ int ParseAndRun(int argc, char** argv) {
   int pins = 24;
   bool coupon = false;
   std::string printout, pdf;
-  CLI::App* renderCommand = cli.add_subcommand(
-      "render", "lay a printout saved by a file: printer on pages, as a PDF");
+  CLI::App* renderCommand =
+      cli.add_subcommand("render", "lay a printout saved by a file: printer on pages, as a PDF");
   renderCommand->add_option("--pins", pins, "the printer's pins: 9 or 24")
       ->check(CLI::IsMember({9, 24}))
       ->default_str("24");

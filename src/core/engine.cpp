@@ -216,6 +216,8 @@ class ChunkRunner {
     // Slots in flight: enough to keep every thread busy, few enough that the buffers (some
     // 180 KB a slot) stay within a few tens of megabytes on any number of cores.
     const int window = std::min(n, std::min(4 * threads, kMaxSlots));
+    // Slot k % window belongs to whoever claimed chunk k until that one sets its ready flag,
+    // then to this thread until it clears the flag; the kernel and the plan are only read.
     std::vector<chunks::Output> slots(static_cast<std::size_t>(window));
     // Set by whoever evaluated the chunk of the slot, cleared by this thread; read without
     // the lock while this thread spins.
@@ -223,6 +225,7 @@ class ChunkRunner {
     for (auto& r : ready) r.store(false);
     std::mutex m;
     std::condition_variable toWorkers, toMain;
+    // Guarded by m: the next chunk to claim, the chunks taken over, the end of the run.
     int next = 0, taken = 0;
     bool quit = false;
     // The chunk this thread sleeps for (-1: it is not sleeping): only its arrival wakes it.

@@ -187,10 +187,10 @@ class FullDevelopmentKernel final : public Kernel {
                                   c == cond::Neighbour3
                               ? 4
                               : 5;
-        OuterList& list = byDepth_[depth - 3];
-        list.offset[list.length] = kRowOffset[c];
-        list.cond[list.length] = static_cast<std::uint8_t>(c);
-        list.stretch[list.length++] = static_cast<std::uint8_t>(OuterStretch(c));
+        OuterList& outer = byDepth_[depth - 3];
+        outer.offset[outer.length] = kRowOffset[c];
+        outer.cond[outer.length] = static_cast<std::uint8_t>(c);
+        outer.stretch[outer.length++] = static_cast<std::uint8_t>(OuterStretch(c));
       }
 
     // Those looked at before a pass of loop 4 is counted as a whole: by its index, or as

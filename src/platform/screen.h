@@ -2,10 +2,10 @@
 // the front end presents. Columns and rows count from 1 as the program sees them.
 #pragma once
 
-#include "platform/memory_budget.h"
-
 #include <cstddef>
 #include <cstdint>
+
+#include "platform/memory_budget.h"
 
 namespace platform {
 

@@ -616,12 +616,12 @@ std::size_t Decode(std::string_view in, bool pauseOver, ShiftKeys& s, Decoded& o
       // A kitty graphics answer: APC G <keys> ; <message> ST.
       if (b1 == '_' && n > 3 && in[2] == 'G') {
         out.kind = Decoded::Kind::GraphicsAnswer;
-        const std::string_view body = in.substr(3, n - 3);
-        const std::size_t semicolon = body.find(';');
+        const std::string_view answer = in.substr(3, n - 3);
+        const std::size_t semicolon = answer.find(';');
         out.graphicsOk =
-            semicolon != std::string_view::npos && body.substr(semicolon + 1, 2) == "OK";
+            semicolon != std::string_view::npos && answer.substr(semicolon + 1, 2) == "OK";
         // The image the answer is about: the key i=N among its keys.
-        const std::string_view keys = body.substr(0, semicolon);
+        const std::string_view keys = answer.substr(0, semicolon);
         for (std::size_t k = 0; k + 2 <= keys.size(); ++k) {
           if ((k == 0 || keys[k - 1] == ',') && keys[k] == 'i' && keys[k + 1] == '=') {
             int id = 0;

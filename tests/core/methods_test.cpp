@@ -71,7 +71,8 @@ TEST_F(MethodsTest, ColumnTotalOfEveryMethodMatchesBruteForce) {
     std::shuffle(numbers.begin(), numbers.end(), rng);
     std::size_t next = 0;
     for (int g = 1; g <= parts; ++g)
-      for (int j = 0; j < PartSize(m, g); ++j) Params.MethodGroups[numbers[next++] - 1][m - 1] = g;
+      for (int j = 0; j < PartSize(m, g); ++j)
+        Params.MethodGroups[numbers[next++] - 1][m - 1] = static_cast<std::uint8_t>(g);
     for (; next < numbers.size(); ++next)
       Params.MethodGroups[numbers[next] - 1][m - 1] = static_cast<std::uint8_t>(1 + rng() % parts);
     EXPECT_TRUE(IsComplete(m)) << m;

@@ -64,7 +64,7 @@ TEST_F(Params, ConditionsResetFillsTheTablesOnly) {
   processing::Params.Chosen[6] = 1;
   GroupRef(processing::Params, 7, 3) = 2;
   processing::Params.Method = 4;
-  for (std::uint8_t fill : {1, 0}) {
+  for (std::uint8_t fill : {std::uint8_t{1}, std::uint8_t{0}}) {
     ResetParams(ResetPart::Conditions, fill);
     for (std::size_t i = 0; i < kConditionTablesSize; ++i) ASSERT_EQ(Bytes()[i], fill) << i;
     for (int c = 1; c <= kConditionCount; ++c) EXPECT_EQ(Active[c], fill == 1) << c;
