@@ -468,6 +468,11 @@ Wheel BuildWheel(int v, Guarantee g, const WheelOptions& options) {
   Candidate best;
   if (v == 6) {
     best = {{AllPoints(6)}, "one column"};
+  } else if (g.t == 6) {
+    // Six of six: every column of the numbers, each its own.
+    best.origin = "every column of the numbers";
+    best.blocks.reserve(SubsetCount(v, 6));
+    ForEachSubset(AllPoints(v), 6, [&](PointSet c) { best.blocks.push_back(c); });
   } else if (g.t == g.m) {
     best = QuickCovering(v, g.t);
     if (best.blocks.size() > bound) {
