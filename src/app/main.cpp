@@ -323,8 +323,8 @@ int ParseAndRun(int argc, char** argv) {
   app::WheelCommand wheel;
   CLI::App* wheelCommand = cli.add_subcommand(
       "wheel",
-      "the fewest columns of the numbers that guarantee a prize: whatever M of them are drawn, "
-      "some column holds T");
+      "as few columns of the numbers as it can find that guarantee a prize: whatever M of them "
+      "are drawn, some column holds T");
   homeOption(wheelCommand, wheel.home);
   wheelCommand->add_option("--numbers", wheel.numbers, "the numbers, like 1-12,17,23 (6 to 49)")
       ->required()
