@@ -16,6 +16,7 @@
 #include "app/batch.h"
 #include "app/data_commands.h"
 #include "app/menu_bar.h"
+#include "app/wheel_commands.h"
 #include "core/escp_pdf.h"
 #include "core/home_directory.h"
 #include "core/printer_ports.h"
@@ -319,6 +320,54 @@ int ParseAndRun(int argc, char** argv) {
       ->default_str("table");
   systemArgument(backtestCommand, backtest.system);
 
+  app::WheelCommand wheel;
+  CLI::App* wheelCommand = cli.add_subcommand(
+      "wheel",
+      "as few columns of the numbers as it can find that guarantee a prize: whatever M of them "
+      "are drawn, some column holds T");
+  homeOption(wheelCommand, wheel.home);
+  wheelCommand->add_option("--numbers", wheel.numbers, "the numbers, like 1-12,17,23 (6 to 49)")
+      ->required()
+      ->type_name("LIST");
+  wheelCommand->add_option("--guarantee", wheel.guarantee, "T-if-M, like 3-if-6 (1 <= T <= M <= 6)")
+      ->required()
+      ->type_name("T-if-M");
+  wheelCommand->add_option("--seconds", wheel.seconds, "the time the search may take")
+      ->default_val(5)
+      ->type_name("S");
+  wheelCommand
+      ->add_option("--system", wheel.system,
+                   "store the columns as the proposed columns of this system, the numbers as "
+                   "its chosen numbers (else they are printed)")
+      ->type_name("NAME");
+
+  app::ReduceCommand reduce;
+  CLI::App* reduceCommand = cli.add_subcommand(
+      "reduce",
+      "keep as few of a system's proposed columns as can be kept such that every one of them "
+      "shares T numbers with a kept one");
+  homeOption(reduceCommand, reduce.home);
+  reduceCommand->add_option("--guarantee", reduce.guarantee, "T, the numbers shared (1 to 6)")
+      ->required()
+      ->type_name("T");
+  reduceCommand->add_option("--seconds", reduce.seconds, "the time the search may take")
+      ->default_val(5)
+      ->type_name("S");
+  reduceCommand
+      ->add_option("--into", reduce.into,
+                   "store the kept columns (and the parameters) as this system's, else the "
+                   "system's own are replaced")
+      ->type_name("NAME");
+  systemArgument(reduceCommand, reduce.system);
+
+  app::VerifyCommand verify;
+  CLI::App* verifyCommand = cli.add_subcommand(
+      "verify", "check a system's proposed columns against a guarantee over its chosen numbers");
+  homeOption(verifyCommand, verify.home);
+  verifyCommand->add_option("--guarantee", verify.guarantee, "T-if-M, like 3-if-6")
+      ->required()
+      ->type_name("T-if-M");
+  systemArgument(verifyCommand, verify.system);
   int pins = 24;
   bool coupon = false;
   std::string printout, pdf;
@@ -364,6 +413,18 @@ int ParseAndRun(int argc, char** argv) {
   }
   if (exportDraws->parsed()) return app::ExportDraws(homeOf(home), format);
   if (exportColumns->parsed()) return app::ExportColumns(homeOf(home), format, system);
+  if (wheelCommand->parsed()) {
+    wheel.home = homeOf(wheel.home);
+    return app::Wheel(wheel);
+  }
+  if (reduceCommand->parsed()) {
+    reduce.home = homeOf(reduce.home);
+    return app::Reduce(reduce);
+  }
+  if (verifyCommand->parsed()) {
+    verify.home = homeOf(verify.home);
+    return app::Verify(verify);
+  }
   if (renderCommand->parsed()) return Render(pins, coupon, printout, pdf);
   backtest.home = homeOf(backtest.home);
   return app::Backtest(backtest);
