@@ -144,8 +144,8 @@ void CommonTail() {
 
 // The last of every end but a crash: the line on the screen at the cursor the program
 // started with and, once the terminal is given back, below the user's prompt; then what the
-// exit handler does on every end: save what a failed save left behind.
-[[noreturn]] void LeaveWithLine(const std::string& text) {
+// exit handler does on every end: save what a failed save left behind. Ends with status.
+[[noreturn]] void LeaveWithLine(const std::string& text, int status) {
   ResetWindow();
   SetTextAttr(Attr(Black, LightGray));
   GotoXY(bar.dosCursorX, bar.dosCursorY);
@@ -153,7 +153,7 @@ void CommonTail() {
   WriteLn(text);
   platform::PrintAfterRestore(text);
   ShellPhase(Phase::EmergencyExit);
-  throw platform::ProgramExit{0};
+  throw platform::ProgramExit{status};
 }
 
 void MenuLoop() {
@@ -313,12 +313,15 @@ void ShellPhase(Phase phase) {
 
 void RunExitSteps(const std::string& message) {
   ShellPhase(Phase::Exit);
-  LeaveWithLine(message == NoMessage ? CreditLine : message);
+  // An end with a message of its own is a failure (a history that cannot be read, no disk
+  // space at the start): scripts see it in the status.
+  if (message == NoMessage) LeaveWithLine(CreditLine, 0);
+  LeaveWithLine(message, 1);
 }
 
 void EndAfterTermination() {
   ShellPhase(Phase::EmergencyExit);  // unsaved parameters are saved without asking
-  LeaveWithLine(CreditLine);
+  LeaveWithLine(CreditLine, 0);
 }
 
 void FatalError(int code) {

@@ -47,7 +47,7 @@ TEST(StartupChecks, HistoryFailuresEndWithTheirMessage) {
     else
       std::filesystem::create_directory(home.File("History.SD_"));
     HeadlessRun run = RunHeadless(home.path(), "");
-    EXPECT_EQ(run.status, 0) << c.what;  // an end through ExitProgram, as every normal end
+    EXPECT_EQ(run.status, 1) << c.what;  // a failure, for scripts to see
     EXPECT_NE(run.stdoutText.find(c.message), std::string::npos)
         << c.what << ": " << run.stdoutText;
     EXPECT_FALSE(std::filesystem::exists(home.File("UpDate.SD_"))) << c.what;

@@ -56,13 +56,12 @@ TEST(Headless, ProgramEndReportsItsStatusAndItsLine) {
   auto run = RunHeadless(home.path(), "<F10><A-x>");
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.stdoutText.find("Quintara Lotto"), std::string::npos) << run.stdoutText;
-  // Start-up failure: a history that cannot be opened ends with its message, through
-  // ExitProgram and so with status 0 as every normal end.
+  // Start-up failure: a history that cannot be opened ends with its message and status 1.
   TempDir broken;
   std::filesystem::create_directory(broken.File("History.SD_"));
   auto failed = RunHeadless(broken.path(), "<Enter>");
   EXPECT_NE(failed.stdoutText.find("-RS5"), std::string::npos) << failed.stdoutText;
-  EXPECT_EQ(failed.status, 0);
+  EXPECT_EQ(failed.status, 1);
   // A --home that exists but holds no history is given the shipped one, and says so.
   TempDir empty;
   auto filled = RunHeadless(empty.path(), "<F10><A-x>");
