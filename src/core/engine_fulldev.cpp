@@ -47,6 +47,7 @@
 #include "core/conditions_kernel.h"
 #include "core/conditions_sets.h"
 #include "core/engine_chunks.h"
+#include "core/kernel_rows.h"
 
 namespace processing::chunks {
 
@@ -112,25 +113,6 @@ constexpr std::int32_t Pairs(int t) {
   return t * (t - 1) / 2;
 }
 
-// Every condition has its rows at a fixed place of the compact arrays, active or not, so
-// that the innermost loop addresses them as constants.
-constexpr std::array<std::int32_t, kConditionCount + 2> MakeRowOffsets() {
-  std::array<std::int32_t, kConditionCount + 2> off{};
-  std::int32_t at = 0;
-  for (int c = 1; c <= kConditionCount; ++c) {
-    off[c] = at;
-    at += ValueCount(c);
-  }
-  off[kConditionCount + 1] = at;
-  return off;
-}
-constexpr std::array<std::int32_t, kConditionCount + 2> kRowOffset = MakeRowOffsets();
-constexpr std::int32_t kRows = kRowOffset[kConditionCount + 1];
-// Counters past the last row: a pass counted as a whole adds its counts without a look at
-// them, zero ones too, also on a row a table names for a combination that cannot occur (at
-// most 255 past a condition's first row).
-constexpr std::int32_t kSpareRows = 256;
-constexpr std::int32_t kCutMark = INT32_MIN;
 // The counts of a chunk, and after them as many counts taken back.
 constexpr std::int32_t kCountRows = kRows + kSpareRows;
 
@@ -322,18 +304,7 @@ class FullDevelopmentKernel final : public Kernel, public LowerPasses {
   }
 
   void Merge(const Output& o, AnalysisRecord& a) const override {
-    auto* base = reinterpret_cast<unsigned char*>(&a);
-    for (std::size_t q = 0; q < static_cast<std::size_t>(kRows); ++q) {
-      const auto v = static_cast<std::int32_t>(static_cast<std::uint32_t>(o.counts[q]) -
-                                               static_cast<std::uint32_t>(initial_[q]));
-      if (v == 0 || pass_[q] < 0) continue;
-      *reinterpret_cast<std::int32_t*>(base + (allow_[q] ? pass_[q] : cut_[q])) += v;
-    }
-    a.AcceptedCount += o.accepted;
-    for (int n = 1; n <= 49; ++n) {
-      a.NumberAccepted[n - 1] += o.numberAccepted[n];
-      a.NumberRejected[n - 1] += o.numberRejected[n];
-    }
+    MergeRowCounts(o, initial_, allow_, pass_, cut_, a);
   }
 
   bool Evaluate(const Plan& plan, const Chunk& chunk, Output& o,

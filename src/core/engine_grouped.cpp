@@ -41,6 +41,7 @@
 #include "core/conditions_kernel.h"
 #include "core/conditions_sets.h"
 #include "core/engine_chunks.h"
+#include "core/kernel_rows.h"
 
 namespace processing::chunks {
 
@@ -61,21 +62,6 @@ constexpr std::uint64_t Bit(int c) {
 constexpr int CubeStep(int k) {  // (k + 1)³ − k³
   return 3 * k * k + 3 * k + 1;
 }
-
-constexpr std::array<std::int32_t, kConditionCount + 2> MakeRowOffsets() {
-  std::array<std::int32_t, kConditionCount + 2> off{};
-  std::int32_t at = 0;
-  for (int c = 1; c <= kConditionCount; ++c) {
-    off[c] = at;
-    at += ValueCount(c);
-  }
-  off[kConditionCount + 1] = at;
-  return off;
-}
-constexpr std::array<std::int32_t, kConditionCount + 2> kRowOffset = MakeRowOffsets();
-constexpr std::int32_t kRows = kRowOffset[kConditionCount + 1];
-constexpr std::int32_t kSpareRows = 256;
-constexpr std::int32_t kCutMark = INT32_MIN;
 
 // Values strictly between a and b (0 ≤ a < b ≤ 50).
 constexpr std::uint64_t Between(int a, int b) {
@@ -213,18 +199,7 @@ class GroupedKernel final : public Kernel {
   }
 
   void Merge(const Output& o, AnalysisRecord& a) const override {
-    auto* base = reinterpret_cast<unsigned char*>(&a);
-    for (std::size_t q = 0; q < static_cast<std::size_t>(kRows); ++q) {
-      const auto v = static_cast<std::int32_t>(static_cast<std::uint32_t>(o.counts[q]) -
-                                               static_cast<std::uint32_t>(initial_[q]));
-      if (v == 0 || pass_[q] < 0) continue;
-      *reinterpret_cast<std::int32_t*>(base + (allow_[q] ? pass_[q] : cut_[q])) += v;
-    }
-    a.AcceptedCount += o.accepted;
-    for (int n = 1; n <= 49; ++n) {
-      a.NumberAccepted[n - 1] += o.numberAccepted[n];
-      a.NumberRejected[n - 1] += o.numberRejected[n];
-    }
+    MergeRowCounts(o, initial_, allow_, pass_, cut_, a);
   }
 
   bool Evaluate(const Plan& plan, const Chunk& chunk, Output& o,
